@@ -1,0 +1,155 @@
+// An in-memory PC: a 1 MiB address space, adapter profiles, the video and
+// keyboard BIOS, a mouse driver with a software text pointer, and DOS over
+// real host files. Tests, the terminal host and the authoring tool run the
+// core on it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+
+namespace leafwell {
+
+// What the display hardware and its BIOS answer.
+struct AdapterProfile {
+  std::string name;
+  uint8_t crt_port_byte = 0xD4;       // 0040h:0063h: B4h monochrome, D4h colour
+  bool hercules_toggle = false;       // bit 7 of port 3BAh toggles
+  bool display_combination = false;   // INT 10h 1A00h answers 1Ah
+  uint8_t active_display = 0;         // its BL
+  bool ega_information = false;       // INT 10h 12h/10h changes BL
+  uint8_t ega_mode_flag = 0;          // its BH
+  uint8_t ega_switches = 0;           // its CL
+  bool cga_retrace = false;           // port 3DAh bit 0 cycles through retraces
+  uint16_t expected_code = 0;         // the class identification should give
+};
+
+// Profiles for real hardware, one or more per adapter code 1..11.
+std::vector<AdapterProfile> StandardAdapterProfiles();
+AdapterProfile ProfileForCode(uint16_t adapter_code);
+
+struct MachineConfig {
+  AdapterProfile adapter = ProfileForCode(7);
+  uint8_t columns = 80;  // 40 or 80
+  uint8_t rows = 25;     // 25, 43 or 50
+  uint8_t dos_major = 6;
+  uint8_t dos_minor = 22;
+  uint8_t current_drive = 2;      // C:
+  std::string command_tail;       // as typed after the program name
+  std::string own_path;           // placed behind the environment (DOS 3+)
+  bool mouse_driver = true;       // a driver answers at interrupt 33h
+  bool mouse_vector_set = true;   // the 33h vector is non-zero
+  uint16_t mouse_buttons = 2;
+  // Host directory that stands for the current directory of every drive
+  // ("C:NAME" opens NAME there); other names are host paths.
+  std::string drive_directory = ".";
+};
+
+// Counters and switches tests use to see what the core did.
+struct MachineStats {
+  uint64_t port_reads[0x400] = {};
+  uint64_t bios_video_calls = 0;
+  uint64_t bios_display_combination_calls = 0;
+  uint64_t bios_ega_information_calls = 0;
+  uint64_t dos_version_calls = 0;
+  uint64_t mouse_calls = 0;
+  uint64_t mouse_show_calls = 0;
+  uint64_t mouse_hide_calls = 0;
+  uint64_t keyboard_polls = 0;
+  uint64_t video_accesses_outside_retrace = 0;  // with interrupts on, or not at a retrace start
+  uint64_t bell_count = 0;
+};
+
+class SimulatedPc final : public Pc {
+ public:
+  explicit SimulatedPc(const MachineConfig& config = {});
+  ~SimulatedPc();
+  SimulatedPc(const SimulatedPc&) = delete;
+  SimulatedPc& operator=(const SimulatedPc&) = delete;
+
+  // --- Pc ---
+  uint8_t ReadByte(uint16_t segment, uint16_t offset) override;
+  uint16_t ReadWord(uint16_t segment, uint16_t offset) override;
+  void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) override;
+  void WriteWord(uint16_t segment, uint16_t offset, uint16_t value) override;
+  uint8_t InPort(uint16_t port) override;
+  void DisableInterrupts() override;
+  void EnableInterrupts() override;
+  void SetCursorShape(uint8_t start, uint8_t end) override;
+  void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) override;
+  CursorReading ReadCursor(uint8_t page) override;
+  void Teletype(uint8_t character) override;
+  VideoState GetVideoState() override;
+  EgaInformation GetEgaInformation() override;
+  DisplayCombination GetDisplayCombination() override;
+  bool KeyWaiting() override;
+  KeyStroke ReadKey() override;
+  MouseResetAnswer MouseResetDriver() override;
+  void MouseShowPointer() override;
+  void MouseHidePointer() override;
+  MouseReading MouseReadPosition() override;
+  MousePressReading MouseReadPresses(uint16_t button) override;
+  void MouseDefineTextPointer(uint16_t type, uint16_t screen_mask, uint16_t pointer_mask) override;
+  uint16_t DosVersion() override;
+  uint8_t DosCurrentDrive() override;
+  uint16_t DosPspSegment() override;
+  DosResult DosOpen(const char* name, uint8_t mode) override;
+  DosResult DosCreate(const char* name, uint16_t attributes) override;
+  DosResult DosClose(uint16_t handle) override;
+  DosResult DosRead(uint16_t handle, void* buffer, uint16_t count) override;
+  DosResult DosWrite(uint16_t handle, const void* buffer, uint16_t count) override;
+  DosSeekResult DosSeek(uint16_t handle, uint8_t origin, int32_t offset) override;
+  void DosExit(uint8_t code) override;
+  FarAddress DosGetVector(uint8_t number) override;
+  void DosSetVector(uint8_t number, FarAddress address) override;
+  FarAddress CriticalErrorEntry(CriticalErrorRoutine routine, void* context) override;
+
+  // --- For hosts and tests ---
+  const MachineConfig& config() const;
+  MachineStats& stats();
+  uint8_t* memory();  // the 1 MiB image
+  uint16_t video_segment() const;
+  // The cells of the active page as the display shows them (pointer drawn):
+  // character in the low byte, attribute in the high byte.
+  std::vector<uint16_t> VisibleCells() const;
+  // The cells with the software pointer taken out.
+  std::vector<uint16_t> CellsUnderPointer() const;
+  CursorReading cursor() const;  // active page's cursor
+  bool cursor_visible() const;
+
+  // Keyboard: queued for INT 16h.
+  void PushKey(uint8_t character, uint8_t scan);
+  size_t pending_keys() const;
+  // Mouse: position in driver units, and buttons (0 left, 1 right, 2 middle).
+  void MoveMouse(uint16_t x, uint16_t y);
+  void SetMouseButton(int button, bool down);
+  bool mouse_pointer_visible() const;
+  uint16_t mouse_screen_mask() const;
+  uint16_t mouse_pointer_mask() const;
+
+  // Called when the core has polled the keyboard and the mouse twice in a row
+  // and nothing arrived; the host presents the screen and waits for input
+  // (or, in a scripted run, feeds the next event or stops the run).
+  void SetIdleHandler(std::function<void()> handler);
+  // Standard output (handle 1); captured when no sink is set.
+  void SetStdoutSink(std::function<void(const char*, size_t)> sink);
+  const std::string& captured_stdout() const;
+  // Called after every teletype bell (character 07h).
+  void SetBellHandler(std::function<void()> handler);
+
+  // DOS: the next file call (open, create, read, seek, close) raises a
+  // critical error; the interrupt 24h vector decides its answer.
+  void InjectCriticalError();
+  bool exited() const;
+  uint8_t exit_code() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace leafwell

@@ -1,0 +1,36 @@
+// The viewer's contact with the mouse driver: detection, pointer look,
+// visibility, position in text cells and button presses.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/pc.h"
+#include "screen/adapter.h"
+
+namespace leafwell {
+
+class Mouse {
+ public:
+  Mouse(Pc& pc, DisplayInfo& screen_info) : pc_(pc), screen_info_(screen_info) {}
+
+  void MouseReset(int16_t& result);
+  void MouseShow();
+  void MouseHide();
+  void MouseSetTextPointer(int16_t foreground, int16_t background);
+  void MouseGetPosition(int16_t& column, int16_t& row, int16_t& buttons);
+  void MouseGetPresses(int16_t button, int16_t& state, int16_t& count, int16_t& x, int16_t& y);
+  void MouseCellScale();
+
+  uint8_t MousePresent() const { return present_; }
+  uint8_t MouseCellWidth() const { return cell_width_; }
+  uint8_t MouseCellHeight() const { return cell_height_; }
+
+ private:
+  Pc& pc_;
+  DisplayInfo& screen_info_;
+  uint8_t present_ = 0;
+  uint8_t cell_width_ = 0;
+  uint8_t cell_height_ = 0;
+};
+
+}  // namespace leafwell
