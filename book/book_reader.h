@@ -1,0 +1,116 @@
+// Reads a whole book, from the bytes of any file, into a raw model for the
+// authoring tool's check, dump and unpack commands. The model holds what is
+// stored, unjudged; the reader only notes where a read fell past the end of
+// the file, so that a checker can say what is wrong with a broken book.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "book/records.h"
+
+namespace leafwell {
+
+// Where a part of the book lies: bytes [start, end) of the file. Offsets are
+// 64-bit so that a stored position plus a size never wraps; a region may
+// reach past the end of the file when the stored positions say so.
+struct BookRegion {
+  uint64_t start = 0;
+  uint64_t end = 0;
+  uint64_t size() const { return end - start; }
+  bool operator==(const BookRegion&) const = default;
+};
+
+// A read that fell (partly) past the end of the file. The bytes that were
+// missing read as zero, as a short read leaves the viewer's zeroed records.
+struct BookProblem {
+  uint64_t offset = 0;  // where the read began
+  std::string message;  // what was read, for example "page 3 line lengths"
+};
+
+// One page as the viewer finds it through its index entry.
+struct RawPage {
+  BookRegion index_entry;  // the 10 bytes of its PageIndexEntry
+  PageIndexEntry index{};
+  PageRecord record{};
+  std::vector<PageLinkRecord> links;  // record.link_count entries, as stored
+  std::vector<uint8_t> line_lengths;  // rows() bytes
+  // One entry per row: the row's coded bytes (empty when its length is 0)
+  // and what ExpandLine makes of them (at most kExpansionBufferSize
+  // characters, uncut by the page's columns).
+  std::vector<std::vector<uint8_t>> coded_lines;
+  std::vector<std::string> lines;
+  std::string title;  // index.title_length bytes at index.title_position
+  // From the block position to the end of the last coded line: PageRecord,
+  // link records, LineLengths and coded lines, read one after the other.
+  BookRegion block;
+  BookRegion title_region;
+
+  uint8_t top() const { return static_cast<uint8_t>(record.window_position >> 8); }
+  uint8_t left() const { return static_cast<uint8_t>(record.window_position); }
+  uint8_t rows() const { return static_cast<uint8_t>(record.window_size >> 8); }
+  uint8_t columns() const { return static_cast<uint8_t>(record.window_size); }
+};
+
+// One entry of the link table with its text.
+struct RawLink {
+  BookRegion entry;  // the 8 bytes of its LinkRecord
+  LinkRecord record{};
+  std::string text;  // record.text_length bytes at record.text_position
+  BookRegion text_region;
+};
+
+// Where each region of the book lies by its stored positions, for the test
+// that each begins where the one before it ends. A region made of pieces
+// (page blocks, titles, link texts) runs from the start of its first piece
+// to the end of its last, in page or link order; the pieces themselves are
+// in RawPage and RawLink. A region with no pieces (no pages, no links) is
+// empty and placed at the end of the region before it.
+struct BookRegions {
+  BookRegion header;
+  BookRegion page_blocks;
+  BookRegion titles;
+  BookRegion title_order;
+  BookRegion page_index;
+  BookRegion link_texts;
+  BookRegion link_table;
+  BookRegion trailer;
+};
+
+struct RawBook {
+  uint64_t file_size = 0;
+  BookTrailer trailer{};
+  BookHeader header{};
+  // Pages 1 to header.page_count (none when it is 0 or negative), and link
+  // table entries 1 to header.link_count. Fewer when reading stopped because
+  // the book would not fit kRawBookByteLimit (a problem says so).
+  std::vector<RawPage> pages;
+  std::vector<RawLink> links;
+  std::vector<uint16_t> title_order;  // header.page_count entries, 0-based pages
+  BookRegions regions;
+  // Reads past the end of the file and reading stopped early, in the order
+  // met; at most kBookProblemLimit, then unlisted_problems counts the rest.
+  std::vector<BookProblem> problems;
+  size_t unlisted_problems = 0;
+};
+
+// Bounds that keep a broken book from making the reader allocate without end:
+// the bytes of lines, texts and titles it keeps, and the problems it lists.
+inline constexpr size_t kRawBookByteLimit = size_t{64} << 20;
+inline constexpr size_t kBookProblemLimit = 1000;
+
+struct BookReadResult {
+  std::optional<RawBook> book;  // set when both magic numbers were found
+  std::string error;            // otherwise why the book was rejected
+};
+
+// Reads the book at the end of file (the whole program file). Rejects only a
+// file whose last 52 bytes do not begin with the trailer magic or whose header
+// (at the trailer's header position) does not hold the header magic.
+BookReadResult ReadBook(std::span<const uint8_t> file);
+
+}  // namespace leafwell
