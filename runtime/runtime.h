@@ -13,6 +13,9 @@ inline constexpr uint8_t kFileCount = 4;  // file numbers 1..kFileCount
 // Longest own path held; a longer one is refused (OwnPath gives 0).
 inline constexpr uint16_t kPathCapacity = 260;
 inline constexpr uint16_t kCriticalErrorNumber = 71;
+// The error number of an operation on a file number that is not open (or,
+// for Open, out of range or already open): DOS's "invalid handle".
+inline constexpr uint16_t kInvalidHandleError = 6;
 
 enum class FileAccess : uint8_t { kReadOnly = 0, kReadWrite = 2 };
 
@@ -45,6 +48,9 @@ class Runtime {
   // Copies the program's own path (zero-terminated) and returns its length;
   // 0 under DOS 2, or when the path is longer than kPathCapacity - 1.
   uint16_t OwnPath(char* buffer);
+  // True when the last OwnPath found a path but refused it as too long, so
+  // that the caller does not mistake it for a DOS that gives none.
+  bool OwnPathRefused() const { return own_path_refused_; }
 
   // Writes the text and CR LF to handle 1.
   void PrintLine(const char* text, uint16_t length);
@@ -52,12 +58,16 @@ class Runtime {
 
  private:
   static uint8_t OnCriticalError(void* context);
+  bool IsOpen(uint8_t number);  // sets kInvalidHandleError when not
+  uint16_t Read(uint8_t number, void* record, uint16_t count);
+  void NoteFailure(uint16_t code);  // keeps a number the handler already set
 
   Pc& pc_;
   uint16_t error_number_ = 0;
   uint16_t handles_[kFileCount + 1] = {};
   bool open_[kFileCount + 1] = {};
   bool handler_installed_ = false;
+  bool own_path_refused_ = false;
   FarAddress saved_vector_{};
 };
 

@@ -1,1 +1,115 @@
-// Being written.
+// Start-up and book opening: the command line, the colour choice, the mouse
+// switch, the program file's own name, the critical-error handler, and the
+// test of the book's trailer and header.
+#include "book/records.h"
+#include "viewer/viewer.h"
+
+namespace leafwell {
+
+namespace {
+
+constexpr char kTitleLine[] = "Leafwell EXE Viewer,  Version 1.05  (/B = Mono)";
+constexpr char kNoticeLine[] = "Esc leaves, Enter follows a link, PgUp goes back.";
+constexpr char kRejectedLine[] = "Unable to install - File has been modified.";
+constexpr uint16_t kTailBufferSize = 128;
+constexpr uint16_t kNameLength = 12;        // the NameRecord's fallback name
+constexpr uint16_t kMouseSwitchIndex = 12;  // its 13th character
+constexpr uint16_t kFirstColourCode = 3;    // codes 1 and 2 are monochrome
+constexpr uint8_t kBell = 7;
+constexpr uint8_t kBookFile = 1;
+
+template <uint16_t N>
+void Print(Runtime& runtime, const char (&line)[N]) {
+  runtime.PrintLine(line, N - 1);
+}
+
+}  // namespace
+
+void Viewer::Run() {
+  if (!StartUp()) return;
+  PrepareScreen();
+  NavigationLoop();
+  Leave();
+}
+
+bool Viewer::StartUp() {
+  // The working storage of the later stages lives in this object already.
+  char tail[kTailBufferSize];
+  const uint16_t tail_length = runtime.CommandTail(tail);
+  UpperCase(tail, tail_length);
+  MonoMode = static_cast<int16_t>(FindText(tail, tail_length, "/B", 2));
+  if (IdentifyAdapter(pc, ViewerDisplayInfo) < kFirstColourCode) MonoMode = -1;
+  MouseInUse = name_record[kMouseSwitchIndex];
+  BuildProgramFileName();
+  runtime.InstallCriticalErrorHandler();
+  OpenBook();
+  Print(runtime, kTitleLine);
+  Print(runtime, kNoticeLine);
+  if (FileRejected == 0) return true;
+  Print(runtime, kRejectedLine);
+  pc.Teletype(kBell);  // Beep: the BIOS sounds its bell and writes nothing
+  runtime.RemoveCriticalErrorHandler();
+  runtime.EndProgram(0);
+  return false;
+}
+
+void Viewer::BuildProgramFileName() {
+  uint16_t length = runtime.OwnPath(ProgramFileName);
+  if (runtime.OwnPathRefused()) {
+    // DOS named the program, but too long to hold. Falling back on the
+    // NameRecord would open (or create) some other file; an empty name
+    // makes OpenBook reject the book instead.
+    ProgramFileName[0] = '\0';
+    return;
+  }
+  if (length == 0) {
+    length = kNameLength;
+    while (length > 0 && (name_record[length - 1] == ' ' || name_record[length - 1] == 0)) {
+      --length;
+    }
+    for (uint16_t i = 0; i < length; ++i) ProgramFileName[i] = static_cast<char>(name_record[i]);
+    ProgramFileName[length] = '\0';
+  }
+  for (uint16_t i = 0; i < length; ++i) {
+    if (ProgramFileName[i] == ':') return;
+  }
+  if (length + 3 > kPathCapacity) {
+    ProgramFileName[0] = '\0';  // no room for the drive: rejected as above
+    return;
+  }
+  for (uint16_t i = length + 1; i >= 2; --i) ProgramFileName[i] = ProgramFileName[i - 2];
+  ProgramFileName[0] = static_cast<char>('A' + pc.DosCurrentDrive());
+  ProgramFileName[1] = ':';
+}
+
+void Viewer::OpenBook() {
+  FileRejected = 0;
+  if (ProgramFileName[0] == '\0') {
+    FileRejected = -1;
+    return;
+  }
+  runtime.Open(kBookFile, ProgramFileName,
+               options.open_read_only ? FileAccess::kReadOnly : FileAccess::kReadWrite);
+  if (runtime.ErrorNumber() != 0) {
+    FileRejected = -1;
+    return;
+  }
+  const uint32_t length = runtime.Length(kBookFile);
+  // Each record is zero before its read, so whatever a read does not deliver
+  // reads as zero; a file shorter than the trailer delivers nothing at all.
+  uint8_t trailer[kTrailerSize] = {};
+  if (length >= kTrailerSize)
+    runtime.ReadAt(kBookFile, length - kTrailerSize, trailer, kTrailerSize);
+  Trailer = DecodeTrailer(trailer);
+  if (Trailer.magic != kTrailerMagic) {
+    FileRejected = -1;
+    return;
+  }
+  uint8_t header[kHeaderSize] = {};
+  runtime.ReadAt(kBookFile, Trailer.header_position, header, kHeaderSize);
+  Header = DecodeHeader(header);
+  if (Header.magic != kHeaderMagic) FileRejected = -1;
+  EmphasisMarker = Header.emphasis_marker;
+}
+
+}  // namespace leafwell
