@@ -95,6 +95,8 @@ class Viewer {
   LineExpander expander;
 
   // Start-up.
+  // The NameRecord start-up reads; tests point it at a record of their own.
+  const volatile uint8_t* name_record = NameRecord;
   int16_t MonoMode = 0;
   int16_t MouseInUse = 0;
   char ProgramFileName[kPathCapacity] = {};
