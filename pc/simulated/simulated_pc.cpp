@@ -1,1 +1,64 @@
-// Being written.
+// The machine as a whole: construction (power-on), and the views and
+// switches hosts and tests use.
+#include "pc/simulated/simulated_pc.h"
+
+#include "pc/simulated/machine_state.h"
+
+namespace leafwell {
+
+SimulatedPc::State::State(const MachineConfig& c) : config(c), memory(layout::kMemoryBytes, 0) {
+  handles.fill(-1);
+  PowerOn();
+}
+
+SimulatedPc::SimulatedPc(const MachineConfig& config) : state_(std::make_unique<State>(config)) {}
+
+SimulatedPc::~SimulatedPc() { state_->CloseAllFiles(); }
+
+const MachineConfig& SimulatedPc::config() const { return state_->config; }
+
+MachineStats& SimulatedPc::stats() { return state_->stats; }
+
+uint8_t* SimulatedPc::memory() { return state_->memory.data(); }
+
+uint16_t SimulatedPc::video_segment() const { return state_->video_segment; }
+
+std::vector<uint16_t> SimulatedPc::VisibleCells() const {
+  const State& s = *state_;
+  const size_t count = static_cast<size_t>(s.Columns()) * s.Rows();
+  const uint32_t base = s.PageBase(s.ActivePage());
+  std::vector<uint16_t> cells(count);
+  for (size_t i = 0; i < count; ++i) cells[i] = s.PeekWord(base + static_cast<uint32_t>(i) * 2);
+  return cells;
+}
+
+std::vector<uint16_t> SimulatedPc::CellsUnderPointer() const {
+  const State& s = *state_;
+  std::vector<uint16_t> cells = VisibleCells();
+  if (s.mouse.drawn) {
+    const uint32_t base = s.PageBase(s.ActivePage());
+    if (s.mouse.drawn_at >= base) {
+      const size_t index = (s.mouse.drawn_at - base) / 2;
+      if (index < cells.size()) cells[index] = s.mouse.saved_cell;
+    }
+  }
+  return cells;
+}
+
+CursorReading SimulatedPc::cursor() const {
+  const State& s = *state_;
+  const uint16_t slot = static_cast<uint16_t>(bda::kCursorPositions + 2 * s.ActivePage());
+  return CursorReading{s.BdaByte(bda::kCursorStart), s.BdaByte(bda::kCursorEnd),
+                       s.BdaByte(static_cast<uint16_t>(slot + 1)), s.BdaByte(slot)};
+}
+
+bool SimulatedPc::cursor_visible() const {
+  // Bit 5 of the start line switches the cursor off.
+  return (state_->BdaByte(bda::kCursorStart) & 0x20) == 0;
+}
+
+void SimulatedPc::SetBellHandler(std::function<void()> handler) {
+  state_->bell_handler = std::move(handler);
+}
+
+}  // namespace leafwell

@@ -1,0 +1,276 @@
+// INT 21h file services (3Ch, 3Dh, 3Eh, 3Fh, 40h, 42h) over real host files,
+// DOS error codes from errno, and critical errors injected through the
+// interrupt 24h vector.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "pc/simulated/machine_state.h"
+
+namespace leafwell {
+
+namespace {
+
+constexpr uint16_t kStdout = 1;
+constexpr uint16_t kStderr = 2;
+constexpr uint8_t kIgnore = 0;
+constexpr uint8_t kRetry = 1;
+constexpr uint8_t kFail = 3;
+
+uint16_t DosErrorFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+      return dos_error::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+      return dos_error::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos_error::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case ETXTBSY:
+    case EISDIR:
+      return dos_error::kAccessDenied;
+    case EBADF:
+      return dos_error::kInvalidHandle;
+    default:
+      return dos_error::kAccessDenied;
+  }
+}
+
+// "C:NAME" (a drive, a colon, no directory) is NAME in the current directory
+// of that drive, which the configuration maps to one host directory; every
+// other name is taken as a host path.
+std::string HostPath(const MachineConfig& config, const char* name) {
+  const std::string dos(name);
+  const bool drive_relative = dos.size() > 2 && dos[1] == ':' &&
+                              ((dos[0] >= 'A' && dos[0] <= 'Z') || (dos[0] >= 'a' && dos[0] <= 'z')) &&
+                              dos.find_first_of("/\\") == std::string::npos;
+  if (!drive_relative) return dos;
+  std::string dir = config.drive_directory.empty() ? "." : config.drive_directory;
+  if (dir.back() != '/') dir += '/';
+  return dir + dos.substr(2);
+}
+
+DosResult Failed(uint16_t error) { return DosResult{true, error}; }
+
+
+}  // namespace
+
+bool SimulatedPc::State::TakeCriticalError(uint8_t& answer) {
+  if (!critical_error_pending) return false;
+  critical_error_pending = false;
+  answer = kFail;  // DOS's own handler cannot prompt here: fail
+  const FarAddress vector = Vector(0x24);
+  for (const CriticalEntry& entry : critical_entries) {
+    if (entry.address.segment == vector.segment && entry.address.offset == vector.offset) {
+      answer = entry.routine(entry.context);
+      break;
+    }
+  }
+  return true;
+}
+
+void SimulatedPc::State::CloseAllFiles() {
+  for (int& fd : handles) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
+
+namespace {
+
+// A handle slot for a new host fd, or -1 when the table is full.
+int FreeHandle(const std::array<int, kDosHandles>& handles) {
+  for (int h = kFirstFileHandle; h < kDosHandles; ++h) {
+    if (handles[h] < 0) return h;
+  }
+  return -1;
+}
+
+// The host fd behind a file handle, or -1.
+int HostFd(const std::array<int, kDosHandles>& handles, uint16_t handle) {
+  return handle < kDosHandles ? handles[handle] : -1;
+}
+
+}  // namespace
+
+DosResult SimulatedPc::State::OpenHostFile(const char* name, int flags) {
+  State& s = *this;
+  const int handle = FreeHandle(s.handles);
+  if (handle < 0) return Failed(dos_error::kTooManyOpenFiles);
+  const std::string path = HostPath(s.config, name);
+  // The DOS read-only attribute is the missing owner write bit; it holds even
+  // for a host user (root) whom the permission bits do not stop.
+  struct stat info;
+  if ((flags & O_ACCMODE) != O_RDONLY && ::stat(path.c_str(), &info) == 0 &&
+      S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)) {
+    return Failed(dos_error::kAccessDenied);
+  }
+  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd < 0) return Failed(DosErrorFromErrno(errno));
+  // Directories open on the host but never as DOS files.
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return Failed(dos_error::kAccessDenied);
+  }
+  s.handles[handle] = fd;
+  return DosResult{false, static_cast<uint16_t>(handle)};
+}
+
+DosResult SimulatedPc::DosOpen(const char* name, uint8_t mode) {
+  State& s = *state_;
+  uint8_t answer;
+  // A fault while DOS opens: whatever the answer, nothing was opened.
+  if (s.TakeCriticalError(answer) && answer != kRetry) return Failed(dos_error::kFailOnInt24);
+  int flags;
+  switch (mode & 0x07) {
+    case 0:
+      flags = O_RDONLY;
+      break;
+    case 1:
+      flags = O_WRONLY;
+      break;
+    case 2:
+      flags = O_RDWR;
+      break;
+    default:
+      return Failed(dos_error::kInvalidAccess);
+  }
+  return s.OpenHostFile(name, flags);
+}
+
+DosResult SimulatedPc::DosCreate(const char* name, uint16_t attributes) {
+  State& s = *state_;
+  uint8_t answer;
+  if (s.TakeCriticalError(answer) && answer != kRetry) return Failed(dos_error::kFailOnInt24);
+  DosResult result = s.OpenHostFile(name, O_RDWR | O_CREAT | O_TRUNC);
+  // A read-only attribute applies to later opens; the new handle may write.
+  if (!result.failed && (attributes & 0x01)) ::fchmod(s.handles[result.value], 0444);
+  return result;
+}
+
+DosResult SimulatedPc::DosClose(uint16_t handle) {
+  State& s = *state_;
+  uint8_t answer;
+  if (s.TakeCriticalError(answer)) {
+    if (answer == kIgnore) return DosResult{false, 0};
+    if (answer != kRetry) return Failed(dos_error::kFailOnInt24);
+  }
+  if (handle < kFirstFileHandle) return handle < kDosHandles ? DosResult{false, 0} : Failed(dos_error::kInvalidHandle);
+  const int fd = HostFd(s.handles, handle);
+  if (fd < 0) return Failed(dos_error::kInvalidHandle);
+  ::close(fd);
+  s.handles[handle] = -1;
+  return DosResult{false, 0};
+}
+
+DosResult SimulatedPc::DosRead(uint16_t handle, void* buffer, uint16_t count) {
+  State& s = *state_;
+  uint8_t answer;
+  if (s.TakeCriticalError(answer)) {
+    if (answer == kIgnore) return DosResult{false, 0};
+    if (answer != kRetry) return Failed(dos_error::kFailOnInt24);
+  }
+  if (handle < kFirstFileHandle) {
+    // Standard input is never redirected here: it has nothing to read.
+    return handle < kDosHandles ? DosResult{false, 0} : Failed(dos_error::kInvalidHandle);
+  }
+  const int fd = HostFd(s.handles, handle);
+  if (fd < 0) return Failed(dos_error::kInvalidHandle);
+  size_t done = 0;
+  auto* bytes = static_cast<uint8_t*>(buffer);
+  while (done < count) {
+    const ssize_t n = ::read(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failed(DosErrorFromErrno(errno));
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return DosResult{false, static_cast<uint16_t>(done)};
+}
+
+DosResult SimulatedPc::DosWrite(uint16_t handle, const void* buffer, uint16_t count) {
+  State& s = *state_;
+  const char* bytes = static_cast<const char*>(buffer);
+  if (handle == kStdout || handle == kStderr) {
+    if (s.stdout_sink) s.stdout_sink(bytes, count);
+    else s.captured_stdout.append(bytes, count);
+    return DosResult{false, count};
+  }
+  if (handle < kFirstFileHandle) return handle < kDosHandles ? DosResult{false, count} : Failed(dos_error::kInvalidHandle);
+  const int fd = HostFd(s.handles, handle);
+  if (fd < 0) return Failed(dos_error::kInvalidHandle);
+  if (count == 0) {
+    // DOS truncates the file at the current position on a write of 0 bytes.
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    if (at < 0 || ::ftruncate(fd, at) != 0) return Failed(DosErrorFromErrno(errno));
+    return DosResult{false, 0};
+  }
+  size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::write(fd, bytes + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Failed(DosErrorFromErrno(errno));
+    done += static_cast<size_t>(n);
+  }
+  return DosResult{false, static_cast<uint16_t>(done)};
+}
+
+DosSeekResult SimulatedPc::DosSeek(uint16_t handle, uint8_t origin, int32_t offset) {
+  State& s = *state_;
+  const int fd = HostFd(s.handles, handle);
+  uint8_t answer;
+  if (s.TakeCriticalError(answer)) {
+    if (answer == kIgnore) {
+      // Done with no effect: the position stays where it was.
+      const off_t at = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
+      return DosSeekResult{false, 0, static_cast<uint32_t>(at < 0 ? 0 : at)};
+    }
+    if (answer != kRetry) return DosSeekResult{true, dos_error::kFailOnInt24, 0};
+  }
+  if (handle < kFirstFileHandle && handle < kDosHandles) return DosSeekResult{false, 0, 0};
+  if (fd < 0) return DosSeekResult{true, dos_error::kInvalidHandle, 0};
+  int whence;
+  switch (origin) {
+    case 0:
+      whence = SEEK_SET;
+      break;
+    case 1:
+      whence = SEEK_CUR;
+      break;
+    case 2:
+      whence = SEEK_END;
+      break;
+    default:
+      return DosSeekResult{true, dos_error::kInvalidFunction, 0};
+  }
+  const off_t at = ::lseek(fd, offset, whence);
+  if (at < 0) {
+    // DOS lets the position go before the start; the host does not, so the
+    // nearest it can do is refuse.
+    return DosSeekResult{true, errno == EINVAL ? dos_error::kInvalidFunction : DosErrorFromErrno(errno), 0};
+  }
+  return DosSeekResult{false, 0, static_cast<uint32_t>(at)};
+}
+
+FarAddress SimulatedPc::CriticalErrorEntry(CriticalErrorRoutine routine, void* context) {
+  State& s = *state_;
+  for (const CriticalEntry& entry : s.critical_entries) {
+    if (entry.routine == routine && entry.context == context) return entry.address;
+  }
+  const FarAddress address{layout::kCriticalEntrySegment,
+                           static_cast<uint16_t>(layout::kCriticalEntryBase +
+                                                 s.critical_entries.size() * layout::kCriticalEntryStride)};
+  s.critical_entries.push_back(CriticalEntry{routine, context, address});
+  return address;
+}
+
+void SimulatedPc::InjectCriticalError() { state_->critical_error_pending = true; }
+
+}  // namespace leafwell

@@ -1,0 +1,175 @@
+// Private to pc/simulated: the state of one simulated machine, the fixed
+// addresses its firmware and DOS use, and the helpers the service files share.
+// Tests and hosts use simulated_pc.h only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/simulated/simulated_pc.h"
+
+namespace leafwell {
+
+namespace bda {
+// BIOS data area offsets within segment 0040h, as the IBM PC/AT BIOS
+// technical reference lays them out.
+constexpr uint16_t kSegment = 0x0040;
+constexpr uint16_t kEquipment = 0x10;       // word; bits 4-5 initial video mode
+constexpr uint16_t kMemorySize = 0x13;      // word, KiB
+constexpr uint16_t kKeyboardHead = 0x1A;    // word, offset of the next key
+constexpr uint16_t kKeyboardTail = 0x1C;    // word
+constexpr uint16_t kKeyboardBuffer = 0x1E;  // 16 words
+constexpr uint16_t kVideoMode = 0x49;       // byte
+constexpr uint16_t kColumns = 0x4A;         // word
+constexpr uint16_t kPageSize = 0x4C;        // word, bytes
+constexpr uint16_t kPageStart = 0x4E;       // word, byte offset of the active page
+constexpr uint16_t kCursorPositions = 0x50; // 8 x (column byte, row byte)
+constexpr uint16_t kCursorEnd = 0x60;       // byte
+constexpr uint16_t kCursorStart = 0x61;     // byte
+constexpr uint16_t kActivePage = 0x62;      // byte
+constexpr uint16_t kCrtPort = 0x63;         // word, 3B4h or 3D4h
+constexpr uint16_t kRowsMinusOne = 0x84;    // byte (EGA and later)
+constexpr uint16_t kCharHeight = 0x85;      // word (EGA and later)
+constexpr uint16_t kEgaInfo = 0x87;         // byte (EGA and later)
+constexpr uint16_t kEgaSwitches = 0x88;     // byte (EGA and later)
+}  // namespace bda
+
+// Where the simulated firmware, drivers and DOS live. Only their addresses
+// matter: the core reads vectors, never runs code.
+namespace layout {
+constexpr uint32_t kMemoryBytes = 0x100000;
+constexpr uint16_t kBiosSegment = 0xF000;
+constexpr uint16_t kBiosIretOffset = 0xFF53;     // an IRET in the ROM
+constexpr uint16_t kDosSegment = 0x0300;         // DOS kernel
+constexpr uint16_t kDosInt21Offset = 0x0140;
+constexpr uint16_t kDosCriticalOffset = 0x0180;  // DOS's own INT 24h handler
+constexpr uint16_t kMouseSegment = 0x0B00;       // resident mouse driver
+constexpr uint16_t kMouseOffset = 0x0010;
+constexpr uint16_t kEnvironmentSegment = 0x0F00; // 4 KiB below the PSP
+constexpr uint16_t kEnvironmentBytes = 0x1000;
+constexpr uint16_t kPspSegment = 0x1000;
+constexpr uint16_t kCriticalEntrySegment = 0xF000;  // entries handed out
+constexpr uint16_t kCriticalEntryBase = 0xE000;
+constexpr uint16_t kCriticalEntryStride = 0x10;
+}  // namespace layout
+
+// DOS error codes (INT 21h, AX on carry).
+namespace dos_error {
+constexpr uint16_t kInvalidFunction = 1;
+constexpr uint16_t kFileNotFound = 2;
+constexpr uint16_t kPathNotFound = 3;
+constexpr uint16_t kTooManyOpenFiles = 4;
+constexpr uint16_t kAccessDenied = 5;
+constexpr uint16_t kInvalidHandle = 6;
+constexpr uint16_t kInvalidAccess = 12;
+constexpr uint16_t kFailOnInt24 = 83;
+}  // namespace dos_error
+
+struct MouseDriverState {
+  uint16_t x = 0, y = 0;       // driver units
+  uint8_t buttons = 0;         // bit 0 left, 1 right, 2 middle
+  int visibility = -1;         // visible at 0
+  uint16_t presses[3] = {};
+  uint16_t press_x[3] = {}, press_y[3] = {};
+  uint16_t pointer_type = 0;   // 0 software text pointer
+  uint16_t screen_mask = 0x77FF;
+  uint16_t pointer_mask = 0x7700;
+  bool drawn = false;          // the pointer is in text memory
+  uint32_t drawn_at = 0;       // linear address of the cell it covers
+  uint16_t saved_cell = 0;     // what the cell held before the pointer
+};
+
+struct CriticalEntry {
+  CriticalErrorRoutine routine;
+  void* context;
+  FarAddress address;
+};
+
+constexpr int kDosHandles = 20;      // DOS's default per-process table
+constexpr int kFirstFileHandle = 5;  // 0..4 are the standard devices
+
+struct SimulatedPc::State {
+  explicit State(const MachineConfig& c);
+
+  MachineConfig config;
+  MachineStats stats;
+  std::vector<uint8_t> memory;
+  uint16_t video_segment = 0xB800;
+  bool interrupts_enabled = true;
+
+  // Ports.
+  uint64_t status_3ba_reads = 0;
+  uint64_t status_3da_reads = 0;
+  bool last_retrace_bit = false;
+  bool retrace_fresh = false;  // the last 3DAh read saw bit 0 go to 1
+
+  // Keyboard.
+  std::deque<KeyStroke> keys;
+  int empty_polls = 0;
+  std::function<void()> idle_handler;
+
+  // Video BIOS.
+  std::function<void()> bell_handler;
+
+  // Mouse.
+  MouseDriverState mouse;
+
+  // DOS.
+  std::array<int, kDosHandles> handles;  // host fd, -1 when free
+  std::function<void(const char*, size_t)> stdout_sink;
+  std::string captured_stdout;
+  bool exited = false;
+  uint8_t exit_code = 0;
+  std::vector<CriticalEntry> critical_entries;
+  bool critical_error_pending = false;
+
+  // --- memory_map.cpp ---
+  static uint32_t Linear(uint16_t segment, uint16_t offset);
+  uint8_t Peek(uint32_t linear) const { return memory[linear & 0xFFFFF]; }
+  void Poke(uint32_t linear, uint8_t value) { memory[linear & 0xFFFFF] = value; }
+  uint16_t PeekWord(uint32_t linear) const;
+  void PokeWord(uint32_t linear, uint16_t value);
+  bool InTextMemory(uint32_t linear) const;
+  void NoteVideoAccess(uint32_t linear);  // retrace accounting
+
+  // --- bios_data_area.cpp ---
+  void PowerOn();  // vectors, BIOS data area, text memory, DOS
+  uint8_t BdaByte(uint16_t offset) const { return Peek(Linear(bda::kSegment, offset)); }
+  uint16_t BdaWord(uint16_t offset) const { return PeekWord(Linear(bda::kSegment, offset)); }
+  void SetBdaByte(uint16_t offset, uint8_t v) { Poke(Linear(bda::kSegment, offset), v); }
+  void SetBdaWord(uint16_t offset, uint16_t v) { PokeWord(Linear(bda::kSegment, offset), v); }
+  uint8_t Columns() const;
+  uint8_t Rows() const;
+  uint8_t ActivePage() const { return BdaByte(bda::kActivePage) & 7; }
+  uint32_t PageBase(uint8_t page) const;  // linear address of the page's first cell
+  void SetVector(uint8_t number, FarAddress address);
+  FarAddress Vector(uint8_t number) const;
+
+  // --- mouse_driver.cpp ---
+  uint16_t MouseCellWidth() const;
+  void MouseErasePointer();
+  void MouseDrawPointer();
+  void MouseRedraw();
+  void MouseResetState();
+
+  // --- keyboard.cpp ---
+  void NoteHostInput() { empty_polls = 0; }
+
+  // --- dos_process.cpp ---
+  void LayOutProcess();  // PSP and environment block
+
+  // --- dos_files.cpp ---
+  // Runs a pending injected critical error through the INT 24h vector.
+  // Returns false when there is none; otherwise true with the handler's
+  // answer (0 ignore, 1 retry, 3 fail; DOS's default handler gives fail).
+  bool TakeCriticalError(uint8_t& answer);
+  void CloseAllFiles();
+  // Opens a DOS name on the host into the lowest free handle.
+  DosResult OpenHostFile(const char* name, int flags);
+};
+
+}  // namespace leafwell

@@ -1,0 +1,63 @@
+// The 1 MiB address space: segment:offset addressing, the Pc memory
+// services, and the accounting of text memory accesses against the CGA
+// retrace.
+#include "pc/simulated/machine_state.h"
+
+namespace leafwell {
+
+uint32_t SimulatedPc::State::Linear(uint16_t segment, uint16_t offset) {
+  // The 8086 forms segment * 16 + offset and drops the carry out of bit 19.
+  return (static_cast<uint32_t>(segment) * 16 + offset) & 0xFFFFF;
+}
+
+uint16_t SimulatedPc::State::PeekWord(uint32_t linear) const {
+  return static_cast<uint16_t>(Peek(linear) | (Peek(linear + 1) << 8));
+}
+
+void SimulatedPc::State::PokeWord(uint32_t linear, uint16_t value) {
+  Poke(linear, static_cast<uint8_t>(value));
+  Poke(linear + 1, static_cast<uint8_t>(value >> 8));
+}
+
+bool SimulatedPc::State::InTextMemory(uint32_t linear) const {
+  const uint32_t start = Linear(video_segment, 0);
+  return linear >= start && linear < start + 0x8000;
+}
+
+void SimulatedPc::State::NoteVideoAccess(uint32_t linear) {
+  if (!config.adapter.cga_retrace || !InTextMemory(linear)) return;
+  // One access per retrace, made with interrupts off straight after the
+  // status read that saw the retrace begin; anything else would snow.
+  if (interrupts_enabled || !retrace_fresh) ++stats.video_accesses_outside_retrace;
+  retrace_fresh = false;
+}
+
+uint8_t SimulatedPc::ReadByte(uint16_t segment, uint16_t offset) {
+  const uint32_t at = State::Linear(segment, offset);
+  state_->NoteVideoAccess(at);
+  return state_->Peek(at);
+}
+
+uint16_t SimulatedPc::ReadWord(uint16_t segment, uint16_t offset) {
+  const uint32_t at = State::Linear(segment, offset);
+  state_->NoteVideoAccess(at);
+  // A word at offset FFFFh takes its high byte from offset 0 of the segment.
+  return static_cast<uint16_t>(state_->Peek(at) |
+                               (state_->Peek(State::Linear(segment, static_cast<uint16_t>(offset + 1))) << 8));
+}
+
+void SimulatedPc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
+  const uint32_t at = State::Linear(segment, offset);
+  state_->NoteVideoAccess(at);
+  state_->Poke(at, value);
+}
+
+void SimulatedPc::WriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  const uint32_t at = State::Linear(segment, offset);
+  state_->NoteVideoAccess(at);
+  state_->Poke(at, static_cast<uint8_t>(value));
+  state_->Poke(State::Linear(segment, static_cast<uint16_t>(offset + 1)),
+               static_cast<uint8_t>(value >> 8));
+}
+
+}  // namespace leafwell
