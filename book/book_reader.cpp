@@ -1,1 +1,223 @@
-// Being written.
+// Reads a book the way the viewer does, record by record at the stored
+// positions, but from a byte span: every read is clipped to the file, the
+// missing bytes read as zero and the short read is noted as a problem.
+#include "book/book_reader.h"
+
+#include <algorithm>
+#include <string>
+
+#include "book/line_expander.h"
+
+namespace leafwell {
+namespace {
+
+class BookFile {
+ public:
+  BookFile(std::span<const uint8_t> file, RawBook& book) : file_(file), book_(book) {}
+
+  // Fills out[0, count) from the file at position, zeros where the file ends.
+  void Read(uint64_t position, size_t count, uint8_t* out, const std::string& what) {
+    std::fill(out, out + count, uint8_t{0});
+    const uint64_t available = position < file_.size() ? file_.size() - position : 0;
+    const size_t delivered = static_cast<size_t>(std::min<uint64_t>(count, available));
+    std::copy_n(file_.begin() + static_cast<std::ptrdiff_t>(position < file_.size() ? position : 0),
+                delivered, out);
+    if (delivered < count) {
+      AddProblem(position, what + ": " + std::to_string(count) + " bytes at " +
+                               std::to_string(position) + " reach past the end of the file (" +
+                               std::to_string(file_.size()) + " bytes)");
+    }
+  }
+
+  std::string ReadText(uint64_t position, size_t count, const std::string& what) {
+    std::string text(count, '\0');
+    Read(position, count, reinterpret_cast<uint8_t*>(text.data()), what);
+    return text;
+  }
+
+  void AddProblem(uint64_t offset, std::string message) {
+    if (book_.problems.size() < kBookProblemLimit) {
+      book_.problems.push_back({offset, std::move(message)});
+    } else {
+      ++book_.unlisted_problems;
+    }
+  }
+
+  // Counts bytes the model is about to keep; false once the limit is passed.
+  bool Keep(size_t bytes) {
+    kept_ += bytes;
+    return kept_ <= kRawBookByteLimit;
+  }
+
+ private:
+  std::span<const uint8_t> file_;
+  RawBook& book_;
+  size_t kept_ = 0;
+};
+
+std::string PageName(size_t index) { return "page " + std::to_string(index + 1); }
+
+// The page's parts in the order the viewer reads them, each continuing
+// behind the one before.
+RawPage ReadPage(BookFile& file, const BookHeader& header, size_t index, LineExpander& expander) {
+  RawPage page;
+  const std::string name = PageName(index);
+  page.index_entry.start = uint64_t{header.page_index_position} + index * kPageIndexEntrySize;
+  page.index_entry.end = page.index_entry.start + kPageIndexEntrySize;
+  uint8_t bytes[kPageIndexEntrySize];
+  file.Read(page.index_entry.start, kPageIndexEntrySize, bytes, name + " index entry");
+  page.index = DecodePageIndexEntry(bytes);
+
+  uint64_t at = page.index.block_position;
+  page.block.start = at;
+  uint8_t record[kPageRecordSize];
+  file.Read(at, kPageRecordSize, record, name + " record");
+  page.record = DecodePageRecord(record);
+  at += kPageRecordSize;
+
+  for (size_t i = 0; i < page.record.link_count; ++i, at += kPageLinkRecordSize) {
+    uint8_t link[kPageLinkRecordSize];
+    file.Read(at, kPageLinkRecordSize, link, name + " link record " + std::to_string(i + 1));
+    page.links.push_back(DecodePageLinkRecord(link));
+  }
+
+  page.line_lengths.resize(page.rows());
+  file.Read(at, page.line_lengths.size(), page.line_lengths.data(), name + " line lengths");
+  at += page.line_lengths.size();
+
+  for (size_t r = 0; r < page.line_lengths.size(); ++r) {
+    std::vector<uint8_t> coded(page.line_lengths[r]);
+    file.Read(at, coded.size(), coded.data(), name + " row " + std::to_string(r + 1));
+    at += coded.size();
+    const ExpandedLine& line =
+        expander.ExpandLine(coded.data(), static_cast<uint16_t>(coded.size()));
+    page.lines.emplace_back(reinterpret_cast<const char*>(line.characters), line.length);
+    page.coded_lines.push_back(std::move(coded));
+  }
+  page.block.end = at;
+
+  page.title_region.start = page.index.title_position;
+  page.title_region.end = page.title_region.start + page.index.title_length;
+  page.title = file.ReadText(page.title_region.start, page.index.title_length, name + " title");
+  return page;
+}
+
+size_t KeptBytes(const RawPage& page) {
+  size_t bytes = sizeof(RawPage) + page.title.size() + page.links.size() * sizeof(PageLinkRecord);
+  for (size_t r = 0; r < page.lines.size(); ++r) {
+    bytes += sizeof(std::vector<uint8_t>) + sizeof(std::string) + page.coded_lines[r].size() +
+             page.lines[r].size();
+  }
+  return bytes;
+}
+
+RawLink ReadLink(BookFile& file, const BookHeader& header, size_t index) {
+  RawLink link;
+  const std::string name = "link " + std::to_string(index + 1);
+  link.entry.start = uint64_t{header.link_table_position} + index * kLinkRecordSize;
+  link.entry.end = link.entry.start + kLinkRecordSize;
+  uint8_t bytes[kLinkRecordSize];
+  file.Read(link.entry.start, kLinkRecordSize, bytes, name + " record");
+  link.record = DecodeLinkRecord(bytes);
+  link.text_region.start = link.record.text_position;
+  link.text_region.end = link.text_region.start + link.record.text_length;
+  link.text = file.ReadText(link.text_region.start, link.record.text_length, name + " text");
+  return link;
+}
+
+BookRegion Empty(const BookRegion& before) { return {before.end, before.end}; }
+
+void LocateRegions(RawBook& book) {
+  BookRegions& regions = book.regions;
+  const size_t pages = static_cast<size_t>(std::max<int16_t>(book.header.page_count, 0));
+  regions.header.start = book.trailer.header_position;
+  regions.header.end = regions.header.start + kHeaderSize;
+  regions.page_blocks =
+      book.pages.empty() ? Empty(regions.header)
+                         : BookRegion{book.pages.front().block.start, book.pages.back().block.end};
+  regions.titles = book.pages.empty() ? Empty(regions.page_blocks)
+                                      : BookRegion{book.pages.front().title_region.start,
+                                                   book.pages.back().title_region.end};
+  regions.title_order.start = book.header.title_order_position;
+  regions.title_order.end = regions.title_order.start + 2 * pages;
+  regions.page_index.start = book.header.page_index_position;
+  regions.page_index.end = regions.page_index.start + kPageIndexEntrySize * pages;
+  regions.link_texts = book.links.empty() ? Empty(regions.page_index)
+                                          : BookRegion{book.links.front().text_region.start,
+                                                       book.links.back().text_region.end};
+  regions.link_table.start = book.header.link_table_position;
+  regions.link_table.end = regions.link_table.start + kLinkRecordSize * book.header.link_count;
+  regions.trailer.start = book.file_size - kTrailerSize;
+  regions.trailer.end = book.file_size;
+}
+
+}  // namespace
+
+BookReadResult ReadBook(std::span<const uint8_t> file) {
+  BookReadResult result;
+  if (file.size() < kTrailerSize) {
+    result.error = "no book trailer: the file holds only " + std::to_string(file.size()) +
+                   " bytes, fewer than the trailer's 52";
+    return result;
+  }
+  RawBook book;
+  book.file_size = file.size();
+  BookFile reader(file, book);
+
+  const uint64_t trailer_position = book.file_size - kTrailerSize;
+  book.trailer = DecodeTrailer(file.data() + trailer_position);
+  if (book.trailer.magic != kTrailerMagic) {
+    result.error = "no trailer magic: the last 52 bytes (from offset " +
+                   std::to_string(trailer_position) + ") do not begin with FB FC";
+    return result;
+  }
+  uint8_t header[kHeaderSize];
+  reader.Read(book.trailer.header_position, kHeaderSize, header, "header");
+  book.header = DecodeHeader(header);
+  if (book.header.magic != kHeaderMagic) {
+    result.error = "no header magic: the header at offset " +
+                   std::to_string(book.trailer.header_position) +
+                   " does not hold FC FD at its offset 48";
+    return result;
+  }
+
+  const size_t page_count = static_cast<size_t>(std::max<int16_t>(book.header.page_count, 0));
+  if (book.header.page_count < 0) {
+    reader.AddProblem(book.trailer.header_position + 50,
+                      "page count " + std::to_string(book.header.page_count) + " is negative");
+  }
+  for (size_t k = 0; k < page_count; ++k) {
+    uint8_t entry[2];
+    reader.Read(uint64_t{book.header.title_order_position} + 2 * k, 2, entry,
+                "title order entry " + std::to_string(k + 1));
+    book.title_order.push_back(ReadU16(entry));
+  }
+
+  LineExpander expander;
+  bool complete = true;
+  for (size_t p = 0; p < page_count && complete; ++p) {
+    RawPage page = ReadPage(reader, book.header, p, expander);
+    complete = reader.Keep(KeptBytes(page));
+    if (complete) {
+      book.pages.push_back(std::move(page));
+    } else {
+      reader.AddProblem(page.block.start, "stopped reading at " + PageName(p) +
+                                              ": the book would take more memory than allowed");
+    }
+  }
+  for (size_t n = 0; n < book.header.link_count && complete; ++n) {
+    RawLink link = ReadLink(reader, book.header, n);
+    complete = reader.Keep(sizeof(RawLink) + link.text.size());
+    if (complete) {
+      book.links.push_back(std::move(link));
+    } else {
+      reader.AddProblem(link.entry.start, "stopped reading at link " + std::to_string(n + 1) +
+                                              ": the book would take more memory than allowed");
+    }
+  }
+  LocateRegions(book);
+  result.book = std::move(book);
+  return result;
+}
+
+}  // namespace leafwell
