@@ -79,11 +79,10 @@ uint16_t Runtime::ReadAt(uint8_t number, uint32_t position, void* record, uint16
   // DOS takes the offset from the start as an unsigned 32-bit value.
   const DosSeekResult seek =
       pc_.DosSeek(handles_[number], kSeekFromStart, static_cast<int32_t>(position));
-  if (seek.failed) {
-    // Reading on from wherever the file stands would deliver the wrong bytes.
-    NoteFailure(seek.error);
-    return 0;
-  }
+  if (seek.failed) NoteFailure(seek.error);
+  // A seek that failed, or whose fault the handler answered with "ignore",
+  // left the file where it stood: reading on would deliver the wrong bytes.
+  if (error_number_ != 0) return 0;
   return Read(number, record, count);
 }
 
