@@ -1,1 +1,161 @@
-// Being written.
+// The navigation loop and its history: prepares the screen and the mouse,
+// shows the first page, then highlights, polls and acts until Esc, and puts
+// the screen back as it was.
+#include <cstring>
+
+#include "viewer/viewer.h"
+
+namespace leafwell {
+
+namespace {
+
+constexpr uint8_t kFileNumber = 1;
+constexpr uint8_t kShade = 0xB0;
+constexpr uint8_t kShadeColour = 0x17;
+constexpr uint8_t kMonoShadeColour = 0x07;
+constexpr int16_t kFarAway = 32500;
+
+}  // namespace
+
+void Viewer::PrepareScreen() {
+  screen.SaveRect(1, 1, 25, 80, SavedScreen, kScreenCells);
+  SavedCursor = screen.GetCursorState();
+
+  // The 2000 shade characters are laid out in ShadedScreen's own storage:
+  // they are printed before the shaded screen is saved over them, so the
+  // background string needs no buffer of its own.
+  uint8_t* shade = reinterpret_cast<uint8_t*>(ShadedScreen);
+  memset(shade, kShade, kScreenCells);
+  screen.SetCursorPosition(1, 1);
+  screen.PrintAtCursor(shade, kScreenCells, MonoMode != 0 ? kMonoShadeColour : kShadeColour);
+  screen.SaveRect(1, 1, 25, 80, ShadedScreen, kScreenCells);
+
+  if (MouseInUse != 0) {
+    mouse.MouseReset(MouseInUse);
+    if (MouseInUse != 0) {
+      // The pointer shows the cell under it with both colours inverted.
+      mouse.MouseSetTextPointer(-2, -2);
+      mouse.MouseShow();
+    }
+  }
+  // Right-button presses made before the viewer began are taken and dropped.
+  ButtonToPoll = 2;
+  PollButton();
+
+  CurrentLink = 1;
+  ShowPage();
+}
+
+void Viewer::HighlightLink() {
+  if (LinkCount == 0) return;
+  if (CurrentLink == ShownLink) return;
+  if (ShownLink != 0) RecolourLink(ShownLink, LinkColour);
+  RecolourLink(CurrentLink, SelectedLinkColour);
+  ShownLink = CurrentLink;
+  // The cursor goes on the link text's first character. A link placed off
+  // the screen by a broken book leaves the cursor hidden.
+  const int16_t column = static_cast<int16_t>(LinkFirstColumn + 1);
+  if (LinkRow < 1 || LinkRow > 25 || column < 1 || column > 80) return;
+  screen.SetCursorPosition(LinkRow, column);
+  screen.ShowCursor();
+}
+
+void Viewer::PushHistory() {
+  if (HistoryDepth < kHistorySize) {
+    ++HistoryDepth;
+  } else {
+    memmove(&HistoryStack[0], &HistoryStack[1], (kHistorySize - 1) * sizeof HistoryStack[0]);
+  }
+  HistoryStack[HistoryDepth - 1] = {CurrentPage, CurrentLink};
+}
+
+void Viewer::SelectLinkVertically(int16_t direction) {
+  const int16_t n = LinkCount;
+  const int16_t end = direction > 0 ? n : 1;
+  const int16_t wrap = direction > 0 ? 1 : n;
+  if (CurrentLink == end) {
+    CurrentLink = wrap;
+    return;
+  }
+  // Positions are compared as signed 16-bit values, as they are stored.
+  const int16_t target =
+      static_cast<int16_t>(static_cast<uint16_t>(direction * 256) +
+                           static_cast<uint16_t>(LinkSlot[CurrentLink - 1].packed_position));
+  int16_t best = kFarAway;
+  // A link farther than any distance on the screen (a broken book) never
+  // becomes the best; if the scan stops at it, the selection stays put.
+  int16_t best_link = CurrentLink;
+  int16_t distance = 0;
+  do {
+    CurrentLink = static_cast<int16_t>(CurrentLink + direction);
+    const int16_t difference =
+        static_cast<int16_t>(static_cast<uint16_t>(LinkSlot[CurrentLink - 1].packed_position) -
+                             static_cast<uint16_t>(target));
+    // In 16 bits the absolute value of -32768 stays -32768, nearer than any.
+    distance = static_cast<int16_t>(difference < 0 ? -difference : difference);
+    if (distance < best) {
+      best = distance;
+      best_link = CurrentLink;
+    }
+  } while (!(distance > best || CurrentLink == end));
+  if (distance > best) CurrentLink = best_link;
+}
+
+void Viewer::NavigationLoop() {
+  for (;;) {
+    HighlightLink();
+    const int16_t key = NextInput();
+    const int16_t n = LinkCount;
+    if (key == 32 || key == 9 || key == -77) {
+      if (n != 0) CurrentLink = CurrentLink == n ? 1 : static_cast<int16_t>(CurrentLink + 1);
+    } else if (key == -15 || key == -75) {
+      if (n != 0) CurrentLink = CurrentLink == 1 ? n : static_cast<int16_t>(CurrentLink - 1);
+    } else if (key >= 48 && key <= 90) {
+      // Letter search: the next link after the selected one whose first
+      // letter is the key, going round; a full circle ends where it began.
+      const int16_t start = CurrentLink;
+      for (int16_t step = 0; n != 0 && step < n; ++step) {
+        CurrentLink = CurrentLink == n ? 1 : static_cast<int16_t>(CurrentLink + 1);
+        if (LinkSlot[CurrentLink - 1].first_letter == key || CurrentLink == start) break;
+      }
+    } else if (key == 13) {
+      if (n != 0) {
+        PushHistory();
+        CurrentPage = LinkSlot[CurrentLink - 1].target_page;
+        CurrentLink = 1;
+        ShowPage();
+      }
+    } else if (key == -80) {
+      if (n != 0) SelectLinkVertically(1);
+    } else if (key == -72) {
+      if (n != 0) SelectLinkVertically(-1);
+    } else if (key == -73) {
+      if (HistoryDepth != 0) {
+        CurrentPage = HistoryStack[HistoryDepth - 1].page;
+        CurrentLink = HistoryStack[HistoryDepth - 1].link;
+        --HistoryDepth;
+        ShowPage();
+      }
+    } else if (key == -81) {
+      if (CurrentPage < Header.page_count && NextPageFlag != 0) {
+        PushHistory();
+        ++CurrentPage;
+        CurrentLink = 1;
+        ShowPage();
+      }
+    } else if (key == 27) {
+      return;
+    }
+  }
+}
+
+void Viewer::Leave() {
+  runtime.Close(kFileNumber);
+  runtime.RemoveCriticalErrorHandler();
+  mouse.MouseHide();
+  screen.RestoreRect(1, 1, 25, 80, SavedScreen, kScreenCells);
+  screen.SetCursorState(SavedCursor);
+  runtime.EndProgram(0);
+}
+
+}  // namespace leafwell

@@ -1,1 +1,257 @@
-// Being written.
+// Page loading and display: reads one page block of the book, builds the text
+// rows and the link table, and draws the window over the shaded background.
+//
+// A book is outside input. Every value taken from it is kept inside the
+// tables and the screen here; the choice made for each broken value is noted
+// where it is handled.
+#include <cstring>
+
+#include "viewer/viewer.h"
+
+namespace leafwell {
+
+namespace {
+
+constexpr uint8_t kFileNumber = 1;
+constexpr int16_t kScreenRows = 25;
+constexpr int16_t kScreenColumns = 80;
+constexpr uint8_t kBlank = 0x20;
+constexpr uint8_t kArrowDown = 0x19;
+constexpr uint8_t kArrowUp = 0x18;
+constexpr uint8_t kShadowColour = 8;
+
+uint8_t HighByte(int16_t value) { return static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8); }
+uint8_t LowByte(int16_t value) { return static_cast<uint8_t>(static_cast<uint16_t>(value)); }
+
+// The first character that is neither a blank nor a NUL, a-z folded to A-Z;
+// -1 when there is none.
+int16_t FirstLetter(const uint8_t* text, uint16_t length) {
+  for (uint16_t k = 0; k < length; ++k) {
+    const uint8_t c = text[k];
+    if (c == kBlank || c == 0) continue;
+    if (c >= 'a' && c <= 'z') return static_cast<int16_t>(c - 32);
+    return c;
+  }
+  return -1;
+}
+
+// 1-based position of the first marker in row[from - 1 .. length - 1], 0 when
+// there is none.
+int16_t FindMarker(const uint8_t* row, int16_t length, int16_t from, uint8_t marker) {
+  for (int16_t p = from; p <= length; ++p) {
+    if (row[p - 1] == marker) return p;
+  }
+  return 0;
+}
+
+// Recolours a rectangle clipped to the screen. A reversed one (its last
+// column left of its first, as an opening marker at a row's last position
+// gives) is skipped.
+void RecolourArea(TextScreen& screen, int16_t top, int16_t left, int16_t bottom, int16_t right,
+                  uint8_t colour) {
+  if (top < 1) top = 1;
+  if (left < 1) left = 1;
+  if (bottom > kScreenRows) bottom = kScreenRows;
+  if (right > kScreenColumns) right = kScreenColumns;
+  if (top > bottom || left > right) return;
+  screen.RecolourRect(top, left, bottom, right, colour);
+}
+
+}  // namespace
+
+void Viewer::PrintAt(int16_t row, int16_t column, const uint8_t* text, uint16_t length,
+                     uint8_t colour) {
+  // Clipped to the screen: a row off the screen prints nothing, and
+  // characters beyond column 80 are dropped rather than running on into the
+  // next row (a window may stick out of the screen in a broken book).
+  if (row < 1 || row > kScreenRows || column > kScreenColumns) return;
+  if (column < 1) {
+    const int16_t skipped = static_cast<int16_t>(1 - column);
+    if (length <= skipped) return;
+    text += skipped;
+    length = static_cast<uint16_t>(length - skipped);
+    column = 1;
+  }
+  const uint16_t room = static_cast<uint16_t>(kScreenColumns - column + 1);
+  if (length > room) length = room;
+  screen.SetCursorPosition(row, column);
+  screen.PrintAtCursor(text, length, colour);
+}
+
+void Viewer::RecolourLink(int16_t link, uint8_t colour) {
+  if (link < 1 || link > LinkCount) return;
+  const LinkSlotEntry& slot = LinkSlot[link - 1];
+  LinkRow = static_cast<int16_t>(PageWindow.top + HighByte(slot.packed_position));
+  LinkFirstColumn = static_cast<int16_t>(PageWindow.left + LowByte(slot.packed_position));
+  LinkLastColumn = static_cast<int16_t>(LinkFirstColumn + slot.length + 1);
+  RecolourArea(screen, LinkRow, LinkFirstColumn, LinkRow, LinkLastColumn, colour);
+}
+
+void Viewer::ShowPage() {
+  screen.HideCursor();
+
+  // A page beyond the book, 0, or negative as a 16-bit value (a stored
+  // target of 32768 or more) is shown as page 1.
+  if (CurrentPage > Header.page_count) CurrentPage = 1;
+  if (CurrentPage < 1) CurrentPage = 1;
+
+  // Reads go into zeroed records: a read that comes up short (a position past
+  // the end of the file) leaves zeros behind.
+  uint8_t entry_bytes[kPageIndexEntrySize] = {};
+  runtime.ReadAt(
+      kFileNumber,
+      Header.page_index_position + static_cast<uint32_t>(CurrentPage - 1) * kPageIndexEntrySize,
+      entry_bytes, kPageIndexEntrySize);
+  const PageIndexEntry entry = DecodePageIndexEntry(entry_bytes);
+
+  uint8_t page_bytes[kPageRecordSize] = {};
+  runtime.ReadAt(kFileNumber, entry.block_position, page_bytes, kPageRecordSize);
+  const PageRecord page = DecodePageRecord(page_bytes);
+
+  FrameColour = page.frame_colour;
+  TextColour = page.text_colour;
+  EmphasisColour = page.emphasis_colour;
+  LinkColour = page.link_colour;
+  if (MonoMode != 0) {
+    FrameColour = 7;
+    TextColour = 7;
+    EmphasisColour = 15;
+    LinkColour = 15;
+  }
+  LinkCount = page.link_count;  // one byte: always within the 255-entry tables
+  NextPageFlag = page.next_page_flag;
+  FrameStyle = page.frame_style;
+
+  memset(PageLinks, 0, sizeof PageLinks);
+  memset(LinkSlot, 0, sizeof LinkSlot);
+  for (int16_t i = 0; i < LinkCount; ++i) {
+    uint8_t bytes[kPageLinkRecordSize] = {};
+    runtime.ReadNext(kFileNumber, bytes, kPageLinkRecordSize);
+    PageLinks[i] = DecodePageLinkRecord(bytes);
+  }
+
+  PageWindow.top = HighByte(static_cast<int16_t>(page.window_position));
+  PageWindow.left = LowByte(static_cast<int16_t>(page.window_position));
+  PageWindow.rows = HighByte(static_cast<int16_t>(page.window_size));
+  PageWindow.columns = LowByte(static_cast<int16_t>(page.window_size));
+  // Clip: more rows than the row table holds are cut to its 23 rows, and the
+  // window is drawn that high. Columns are one byte and always fit a row.
+  if (PageWindow.rows > kMaxRows) PageWindow.rows = kMaxRows;
+  PageWindow.bottom = static_cast<int16_t>(PageWindow.top + PageWindow.rows + 1);
+  PageWindow.right = static_cast<int16_t>(PageWindow.left + PageWindow.columns + 1);
+  const int16_t rows = PageWindow.rows;
+  const int16_t columns = PageWindow.columns;
+
+  uint8_t line_lengths[kMaxRows] = {};
+  runtime.ReadNext(kFileNumber, line_lengths, static_cast<uint16_t>(rows));
+
+  for (int16_t r = 0; r < rows; ++r) {
+    uint8_t* row = TextRows[r];
+    memset(row, kBlank, static_cast<size_t>(columns));
+    if (line_lengths[r] == 0) continue;
+    uint8_t coded[255] = {};
+    runtime.ReadNext(kFileNumber, coded, line_lengths[r]);
+    const ExpandedLine& line = expander.ExpandLine(coded, line_lengths[r]);
+    const uint16_t kept = line.length < columns ? line.length : static_cast<uint16_t>(columns);
+    memcpy(row, line.characters, kept);
+  }
+
+  for (int16_t i = 0; i < LinkCount; ++i) {
+    const PageLinkRecord& page_link = PageLinks[i];
+    if (page_link.link_number == 0) continue;
+    LinkSlotEntry& slot = LinkSlot[i];
+    slot.packed_position = static_cast<int16_t>(page_link.packed_position);
+
+    // A link number beyond the link table reads past it; the read comes up
+    // short and the record stays zero (target page 0, no text).
+    uint8_t record_bytes[kLinkRecordSize] = {};
+    runtime.ReadAt(kFileNumber,
+                   Header.link_table_position +
+                       static_cast<uint32_t>(page_link.link_number - 1) * kLinkRecordSize,
+                   record_bytes, kLinkRecordSize);
+    const LinkRecord record = DecodeLinkRecord(record_bytes);
+    slot.length = static_cast<int16_t>(record.text_length);
+    slot.target_page = static_cast<int16_t>(record.target_page);
+
+    // Clip: no row holds more than kRowCapacity characters, so only that much
+    // of a longer text is read; its first letter is looked for in that part.
+    uint8_t text[kRowCapacity] = {};
+    const uint16_t read_length =
+        record.text_length < kRowCapacity ? record.text_length : kRowCapacity;
+    runtime.ReadAt(kFileNumber, record.text_position, text, read_length);
+
+    // Skip: a link row of 0 or beyond the rows writes no text (its highlight
+    // is still drawn where its position says, clipped to the screen).
+    const int16_t link_row = HighByte(slot.packed_position);
+    const int16_t start = LowByte(slot.packed_position);
+    if (link_row >= 1 && link_row <= rows && start >= 1 && start <= columns) {
+      const int16_t room = static_cast<int16_t>(columns - start + 1);
+      const uint16_t copied = read_length < room ? read_length : static_cast<uint16_t>(room);
+      memcpy(&TextRows[link_row - 1][start - 1], text, copied);
+    }
+    slot.first_letter = FirstLetter(text, read_length);
+  }
+
+  ShownLink = 0;
+  ArrowColour = static_cast<uint8_t>(((TextColour & 0x07) * 16) + (TextColour / 16));
+  SelectedLinkColour = (LinkColour / 16) != 0 ? 15 : 112;
+
+  const PageWindowState& w = PageWindow;
+  screen.RestoreRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
+  mouse.MouseHide();
+  // The window and its frame may lie partly or wholly off the screen; the
+  // fill and the frame are clipped to the page by the screen operations.
+  screen.FillRect(w.top, w.left, w.bottom, w.right, TextColour, kActivePage);
+  const int32_t style = FrameStyle < 0 ? -static_cast<int32_t>(FrameStyle) : FrameStyle;
+  screen.DrawBox(w.top, w.left, w.bottom, w.right, static_cast<uint16_t>(style), FrameColour,
+                 kActivePage);
+  if (FrameStyle < 0) {
+    RecolourArea(screen, static_cast<int16_t>(w.top + 1), static_cast<int16_t>(w.right + 1),
+                 w.bottom, static_cast<int16_t>(w.right + 2), kShadowColour);
+    RecolourArea(screen, static_cast<int16_t>(w.bottom + 1), static_cast<int16_t>(w.left + 2),
+                 static_cast<int16_t>(w.bottom + 1), static_cast<int16_t>(w.right + 2),
+                 kShadowColour);
+  }
+  if (NextPageFlag != 0) {
+    PrintAt(static_cast<int16_t>(w.bottom - 1), w.right, &kArrowDown, 1, ArrowColour);
+  }
+  if (HistoryDepth != 0) {
+    PrintAt(static_cast<int16_t>(w.top + 1), w.right, &kArrowUp, 1, ArrowColour);
+  }
+
+  for (int16_t r = 1; r <= rows; ++r) {
+    uint8_t* row = TextRows[r - 1];
+    const int16_t screen_row = static_cast<int16_t>(w.top + r);
+    const int16_t last_shown = static_cast<int16_t>(columns - 1);
+    int16_t start = 1;
+    bool found = false;
+    for (;;) {
+      const int16_t opening = FindMarker(row, columns, start, EmphasisMarker);
+      if (opening == 0) break;
+      found = true;
+      int16_t closing = FindMarker(row, columns, static_cast<int16_t>(opening + 1), EmphasisMarker);
+      if (closing == 0) closing = last_shown;
+      RecolourArea(screen, screen_row, static_cast<int16_t>(w.left + 1 + opening), screen_row,
+                   static_cast<int16_t>(w.left + 1 + closing), EmphasisColour);
+      if (closing == last_shown) break;
+      start = static_cast<int16_t>(closing + 1);
+    }
+    if (found) {
+      for (int16_t p = 0; p < columns; ++p) {
+        if (row[p] == EmphasisMarker) row[p] = kBlank;
+      }
+    }
+  }
+
+  for (int16_t i = 1; i <= LinkCount; ++i) RecolourLink(i, LinkColour);
+
+  for (int16_t r = 1; r <= rows; ++r) {
+    if (columns < 2) break;  // a row of 0 or 1 columns shows no character
+    PrintAt(static_cast<int16_t>(w.top + r), static_cast<int16_t>(w.left + 2), TextRows[r - 1],
+            static_cast<uint16_t>(columns - 1), kCharactersOnly);
+  }
+
+  mouse.MouseShow();
+}
+
+}  // namespace leafwell

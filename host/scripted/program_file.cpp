@@ -1,0 +1,37 @@
+#include "host/scripted/program_file.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace leafwell {
+
+std::vector<uint8_t> MakeProgramFile(const BookSpec& book) {
+  std::vector<uint8_t> file(kProgramPartSize, 0);
+  file[0] = 'M';
+  file[1] = 'Z';
+  const std::vector<uint8_t> bytes = WriteBook(book, kProgramPartSize);
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  return file;
+}
+
+TemporaryFile::TemporaryFile(const std::vector<uint8_t>& contents, const std::string& name) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "leafwell-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("cannot make a temporary directory under " + pattern);
+  }
+  directory_ = pattern;
+  path_ = (std::filesystem::path(directory_) / name).string();
+  std::ofstream out(path_, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(contents.data()),
+            static_cast<std::streamsize>(contents.size()));
+  if (!out) throw std::runtime_error("cannot write " + path_);
+}
+
+TemporaryFile::~TemporaryFile() {
+  std::error_code ignored;
+  std::filesystem::remove_all(directory_, ignored);
+}
+
+}  // namespace leafwell
