@@ -9,6 +9,10 @@
 #include "pc/simulated/simulated_pc.h"
 
 namespace leafwell {
+
+// Test output names the profile instead of dumping its bytes.
+void PrintTo(const AdapterProfile& p, std::ostream* os) { *os << p.name; }
+
 namespace {
 
 SimulatedPc Machine(const AdapterProfile& profile) {

@@ -55,6 +55,8 @@ struct ModeCase {
   uint16_t video_segment;
 };
 
+void PrintTo(const ModeCase& c, std::ostream* os) { *os << c.name; }
+
 class BiosDataArea : public testing::TestWithParam<ModeCase> {};
 
 TEST_P(BiosDataArea, IsFilledAsTheBiosLeavesIt) {
