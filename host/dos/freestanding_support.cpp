@@ -1,0 +1,54 @@
+// The few run-time pieces compiled code calls by name: the memory functions
+// the compiler emits for copies and clears, and the hooks of pure virtual
+// calls and delete (the core never deletes; the hook only has to
+// exist for the vtables of classes with virtual destructors). Built with
+// loop distribution off, so that these loops do not become calls to
+// themselves.
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+void* memcpy(void* destination, const void* source, size_t count) {
+  auto* to = static_cast<uint8_t*>(destination);
+  const auto* from = static_cast<const uint8_t*>(source);
+  while (count--) *to++ = *from++;
+  return destination;
+}
+
+void* memmove(void* destination, const void* source, size_t count) {
+  auto* to = static_cast<uint8_t*>(destination);
+  const auto* from = static_cast<const uint8_t*>(source);
+  if (to < from) {
+    while (count--) *to++ = *from++;
+  } else {
+    while (count--) to[count] = from[count];
+  }
+  return destination;
+}
+
+void* memset(void* destination, int value, size_t count) {
+  auto* to = static_cast<uint8_t*>(destination);
+  while (count--) *to++ = static_cast<uint8_t>(value);
+  return destination;
+}
+
+int memcmp(const void* left, const void* right, size_t count) {
+  const auto* a = static_cast<const uint8_t*>(left);
+  const auto* b = static_cast<const uint8_t*>(right);
+  for (; count; --count, ++a, ++b) {
+    if (*a != *b) return *a < *b ? -1 : 1;
+  }
+  return 0;
+}
+
+// A pure virtual call is a fault of the program: end it with exit code 255.
+[[noreturn]] void __cxa_pure_virtual() {
+  asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4CFF)));
+  __builtin_unreachable();
+}
+
+}  // extern "C"
+
+void operator delete(void*) noexcept {}
+void operator delete(void*, size_t) noexcept {}
