@@ -54,32 +54,24 @@ bool Viewer::StartUp() {
 }
 
 void Viewer::BuildProgramFileName() {
-  uint16_t length = runtime.OwnPath(ProgramFileName);
-  if (runtime.OwnPathRefused()) {
-    // DOS named the program, but too long to hold. Falling back on the
-    // NameRecord would open (or create) some other file; an empty name
-    // makes OpenBook reject the book instead.
-    ProgramFileName[0] = '\0';
-    return;
+  if (runtime.OwnPath(ProgramFileName) != 0) return;
+  // DOS named the program, but too long to hold. Falling back on the
+  // NameRecord would open (or create) some other file; the name stays empty,
+  // which makes OpenBook reject the book instead.
+  if (runtime.OwnPathRefused()) return;
+  uint16_t length = kNameLength;
+  while (length > 0 && (name_record[length - 1] == ' ' || name_record[length - 1] == 0)) --length;
+  // Only the fallback name can lack a drive: a path from DOS always names
+  // one (and a host hands its own path over as it is).
+  uint16_t at = 0;
+  bool has_drive = false;
+  for (uint16_t i = 0; i < length; ++i) has_drive = has_drive || name_record[i] == ':';
+  if (!has_drive) {
+    ProgramFileName[at++] = static_cast<char>('A' + pc.DosCurrentDrive());
+    ProgramFileName[at++] = ':';
   }
-  if (length == 0) {
-    length = kNameLength;
-    while (length > 0 && (name_record[length - 1] == ' ' || name_record[length - 1] == 0)) {
-      --length;
-    }
-    for (uint16_t i = 0; i < length; ++i) ProgramFileName[i] = static_cast<char>(name_record[i]);
-    ProgramFileName[length] = '\0';
-  }
-  for (uint16_t i = 0; i < length; ++i) {
-    if (ProgramFileName[i] == ':') return;
-  }
-  if (length + 3 > kPathCapacity) {
-    ProgramFileName[0] = '\0';  // no room for the drive: rejected as above
-    return;
-  }
-  for (uint16_t i = length + 1; i >= 2; --i) ProgramFileName[i] = ProgramFileName[i - 2];
-  ProgramFileName[0] = static_cast<char>('A' + pc.DosCurrentDrive());
-  ProgramFileName[1] = ':';
+  for (uint16_t i = 0; i < length; ++i) ProgramFileName[at++] = static_cast<char>(name_record[i]);
+  ProgramFileName[at] = '\0';
 }
 
 void Viewer::OpenBook() {
