@@ -1,0 +1,429 @@
+#include "host/terminal/input_decoder.h"
+
+#include <array>
+
+#include "host/terminal/bios_keys.h"
+#include "host/terminal/cp437_utf8.h"
+
+namespace leafwell {
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+// Longer sequences than this are noise, not keys: dropped.
+constexpr size_t kMaxSequence = 40;
+
+// The parts of a control sequence after ESC [ (or ESC O).
+struct Sequence {
+  uint8_t leader = 0;  // '<' '?' '>' or 0
+  std::array<int, 4> args{};
+  int count = 0;  // number of arguments given
+  uint8_t final = 0;
+  int Arg(int i, int absent) const { return i < count && args[i] >= 0 ? args[i] : absent; }
+};
+
+// Parses the sequence body from s[i]; returns the index after its final
+// byte, 0 when unfinished, or SIZE_MAX when it is not a valid sequence.
+constexpr size_t kInvalid = static_cast<size_t>(-1);
+size_t ParseBody(const std::string& s, size_t i, Sequence& seq) {
+  if (i < s.size() && s[i] >= '<' && s[i] <= '?') seq.leader = s[i++];
+  int current = -1;
+  for (; i < s.size(); ++i) {
+    const uint8_t c = s[i];
+    if (c >= '0' && c <= '9') {
+      current = (current < 0 ? 0 : current) * 10 + (c - '0');
+      if (current > 100000) return kInvalid;
+    } else if (c == ';' || c == ':') {
+      if (seq.count < 4) seq.args[seq.count] = current;
+      ++seq.count;
+      current = -1;
+    } else if ((c >= 0x40 && c <= 0x7E) || c == '$') {  // rxvt ends Shift keys with $
+      if (current >= 0 || seq.count > 0) {
+        if (seq.count < 4) seq.args[seq.count] = current;
+        ++seq.count;
+      }
+      seq.final = c;
+      return i + 1;
+    } else if (c >= 0x20 && c <= 0x2F) {
+      // Intermediate bytes: no key sequence uses them, keep reading to the end.
+    } else {
+      return kInvalid;
+    }
+  }
+  return 0;
+}
+
+NamedKey FunctionKey(int n) {
+  return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + n - 1);
+}
+
+void Add(std::vector<InputEvent>& out, std::optional<InputEvent> event) {
+  if (event) out.push_back(*event);
+}
+
+// ESC [ ... with a final byte: cursor keys, editing and function keys.
+void CsiKey(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
+  Modifiers m = Modifiers::FromXterm(seq.Arg(1, 1));
+  m.alt = m.alt || alt;
+  switch (seq.final) {
+    case 'A':
+      out.push_back(Named(NamedKey::kUp, m));
+      return;
+    case 'B':
+      out.push_back(Named(NamedKey::kDown, m));
+      return;
+    case 'C':
+      out.push_back(Named(NamedKey::kRight, m));
+      return;
+    case 'D':
+      out.push_back(Named(NamedKey::kLeft, m));
+      return;
+    case 'H':
+      out.push_back(Named(NamedKey::kHome, m));
+      return;
+    case 'F':
+      out.push_back(Named(NamedKey::kEnd, m));
+      return;
+    case 'P':
+      out.push_back(Named(NamedKey::kF1, m));
+      return;
+    case 'Q':
+      out.push_back(Named(NamedKey::kF2, m));
+      return;
+    case 'R':
+      out.push_back(Named(NamedKey::kF3, m));
+      return;
+    case 'S':
+      out.push_back(Named(NamedKey::kF4, m));
+      return;
+    case 'Z':
+      out.push_back(Named(NamedKey::kTab, {.shift = true, .alt = m.alt}));
+      return;
+    // rxvt: Shift-arrows as lower-case finals.
+    case 'a':
+      out.push_back(Named(NamedKey::kUp, {.shift = true, .alt = alt}));
+      return;
+    case 'b':
+      out.push_back(Named(NamedKey::kDown, {.shift = true, .alt = alt}));
+      return;
+    case 'c':
+      out.push_back(Named(NamedKey::kRight, {.shift = true, .alt = alt}));
+      return;
+    case 'd':
+      out.push_back(Named(NamedKey::kLeft, {.shift = true, .alt = alt}));
+      return;
+    case 'u': {  // CSI code ; modifiers u
+      const int code = seq.Arg(0, -1);
+      if (code > 0 && code < 0x80) Add(out, CharacterKey(static_cast<uint8_t>(code), m));
+      return;
+    }
+    case '~':
+    case '$':
+    case '^':
+    case '@':
+      break;
+    default:
+      return;  // focus reports, keypad 5 and others: no key
+  }
+  // VT220 and rxvt numbered keys; rxvt marks Shift with $, Ctrl with ^.
+  if (seq.final == '$') m.shift = true;
+  if (seq.final == '^') m.ctrl = true;
+  if (seq.final == '@') m.shift = m.ctrl = true;
+  const int n = seq.Arg(0, 0);
+  if (n == 27) {  // xterm modifyOtherKeys: CSI 27 ; modifiers ; code ~
+    const int code = seq.Arg(2, -1);
+    if (code > 0 && code < 0x80) Add(out, CharacterKey(static_cast<uint8_t>(code), m));
+    return;
+  }
+  switch (n) {
+    case 1:
+    case 7:
+      out.push_back(Named(NamedKey::kHome, m));
+      return;
+    case 2:
+      out.push_back(Named(NamedKey::kInsert, m));
+      return;
+    case 3:
+      out.push_back(Named(NamedKey::kDelete, m));
+      return;
+    case 4:
+    case 8:
+      out.push_back(Named(NamedKey::kEnd, m));
+      return;
+    case 5:
+      out.push_back(Named(NamedKey::kPageUp, m));
+      return;
+    case 6:
+      out.push_back(Named(NamedKey::kPageDown, m));
+      return;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      out.push_back(Named(FunctionKey(n - 10), m));
+      return;
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      out.push_back(Named(FunctionKey(n - 11), m));
+      return;
+    case 23:
+      out.push_back(Named(NamedKey::kF11, m));
+      return;
+    case 24:
+      out.push_back(Named(NamedKey::kF12, m));
+      return;
+    default:
+      break;
+  }
+  // rxvt and VT220 F13-F20: Shift-F3 to Shift-F10.
+  constexpr int kShifted[] = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (int k = 0; k < 8; ++k) {
+    if (n == kShifted[k]) {
+      m.shift = true;
+      out.push_back(Named(FunctionKey(k + 3), m));
+      return;
+    }
+  }
+}
+
+// ESC O x: cursor and function keys in application mode, the keypad, rxvt
+// Ctrl-arrows.
+void Ss3Key(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
+  Modifiers m = Modifiers::FromXterm(seq.Arg(0, 1));
+  m.alt = m.alt || alt;
+  switch (seq.final) {
+    case 'A':
+      out.push_back(Named(NamedKey::kUp, m));
+      return;
+    case 'B':
+      out.push_back(Named(NamedKey::kDown, m));
+      return;
+    case 'C':
+      out.push_back(Named(NamedKey::kRight, m));
+      return;
+    case 'D':
+      out.push_back(Named(NamedKey::kLeft, m));
+      return;
+    case 'H':
+      out.push_back(Named(NamedKey::kHome, m));
+      return;
+    case 'F':
+      out.push_back(Named(NamedKey::kEnd, m));
+      return;
+    case 'P':
+      out.push_back(Named(NamedKey::kF1, m));
+      return;
+    case 'Q':
+      out.push_back(Named(NamedKey::kF2, m));
+      return;
+    case 'R':
+      out.push_back(Named(NamedKey::kF3, m));
+      return;
+    case 'S':
+      out.push_back(Named(NamedKey::kF4, m));
+      return;
+    case 'M':
+      out.push_back(Named(NamedKey::kEnter, m));
+      return;
+    case 'a':
+      out.push_back(Named(NamedKey::kUp, {.alt = alt, .ctrl = true}));
+      return;
+    case 'b':
+      out.push_back(Named(NamedKey::kDown, {.alt = alt, .ctrl = true}));
+      return;
+    case 'c':
+      out.push_back(Named(NamedKey::kRight, {.alt = alt, .ctrl = true}));
+      return;
+    case 'd':
+      out.push_back(Named(NamedKey::kLeft, {.alt = alt, .ctrl = true}));
+      return;
+    default:
+      break;
+  }
+  // The keypad in application mode: * + , - . / and the digits, each with
+  // the scan code of its keypad key.
+  static constexpr char kKeypad[] = "*+,-./0123456789";
+  static constexpr uint8_t kKeypadScan[] = {0x37, 0x4E, 0x33, 0x4A, 0x53, 0x35, 0x52, 0x4F,
+                                            0x50, 0x51, 0x4B, 0x4C, 0x4D, 0x47, 0x48, 0x49};
+  if (seq.final >= 'j' && seq.final <= 'y') {
+    const int k = seq.final - 'j';
+    if (alt) {
+      Add(out, CharacterKey(static_cast<uint8_t>(kKeypad[k]), m));
+    } else {
+      out.push_back(InputEvent::Key(static_cast<uint8_t>(kKeypad[k]), kKeypadScan[k]));
+    }
+  }
+}
+
+// A mouse report: b is the xterm button code, press false for a release.
+void MouseReport(int b, int column, int row, bool press, std::vector<InputEvent>& out) {
+  if (column < 1 || row < 1) return;
+  if (b & 64) return;  // the wheel, and buttons beyond it: the PC mouse has none
+  const auto c = static_cast<uint16_t>(column), r = static_cast<uint16_t>(row);
+  if (b & 32) {
+    out.push_back(InputEvent::Move(c, r));
+    return;
+  }
+  static constexpr uint8_t kPcButton[] = {InputEvent::kLeft, InputEvent::kMiddle,
+                                          InputEvent::kRight, InputEvent::kAllButtons};
+  const uint8_t button = kPcButton[b & 3];
+  if (button == InputEvent::kAllButtons || !press) {
+    out.push_back(InputEvent::Release(button, c, r));
+  } else {
+    out.push_back(InputEvent::Press(button, c, r));
+  }
+}
+
+size_t Utf8Length(uint8_t lead) {
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
+  if (lead >= 0xC2) return 2;
+  return 0;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& out, const InputEvent& e) {
+  static constexpr const char* kButtons[] = {"left", "right", "middle", "all"};
+  const char* button = e.button < 4 ? kButtons[e.button] : "?";
+  switch (e.kind) {
+    case InputEvent::Kind::kKey: {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      return out << "Key(" << kHex[e.character >> 4] << kHex[e.character & 15] << "h, "
+                 << kHex[e.scan >> 4] << kHex[e.scan & 15] << "h)";
+    }
+    case InputEvent::Kind::kMousePress:
+      return out << "Press(" << button << ", " << e.column << ", " << e.row << ")";
+    case InputEvent::Kind::kMouseRelease:
+      return out << "Release(" << button << ", " << e.column << ", " << e.row << ")";
+    case InputEvent::Kind::kMouseMove:
+      return out << "Move(" << e.column << ", " << e.row << ")";
+  }
+  return out;
+}
+
+size_t InputDecoder::DecodeOne(size_t start, bool final, std::vector<InputEvent>& out) const {
+  const std::string& s = pending_;
+  const size_t left = s.size() - start;
+  const auto at = [&](size_t i) { return static_cast<uint8_t>(s[start + i]); };
+  const uint8_t first = at(0);
+
+  if (first != kEsc) {
+    if (first < 0x80) {
+      out.push_back(ByteKey(first));
+      return 1;
+    }
+    if (!utf8_) {
+      const int pc = Cp437FromUnicode(first);
+      if (pc > 0) out.push_back(InputEvent::Key(static_cast<uint8_t>(pc), 0));
+      return 1;
+    }
+    const size_t length = Utf8Length(first);
+    if (length == 0) return 1;  // not a lead byte: dropped
+    if (left < length) return final ? left : 0;
+    char32_t u = first & (0xFF >> (length + 1));
+    for (size_t i = 1; i < length; ++i) {
+      if ((at(i) & 0xC0) != 0x80) return i;  // broken: drop what was read
+      u = (u << 6) | (at(i) & 0x3F);
+    }
+    const int pc = Cp437FromUnicode(u);
+    if (pc > 0) out.push_back(InputEvent::Key(static_cast<uint8_t>(pc), 0));
+    return length;
+  }
+
+  // ESC ESC [ and ESC ESC O: rxvt's Alt with a cursor or function key.
+  size_t prefix = 1;
+  bool alt = false;
+  if (left >= 2 && at(1) == kEsc) {
+    if (left == 2) {
+      if (!final) return 0;
+      out.push_back(ByteKey(kEsc));
+      return 1;
+    }
+    if (at(2) != '[' && at(2) != 'O') {
+      out.push_back(ByteKey(kEsc));
+      return 1;
+    }
+    prefix = 2;
+    alt = true;
+  }
+  if (left == prefix) {
+    if (!final) return 0;
+    out.push_back(ByteKey(kEsc));
+    return 1;
+  }
+
+  const uint8_t introducer = at(prefix);
+  if (introducer != '[' && introducer != 'O') {
+    // Alt with a key: the terminal sends Esc first.
+    const uint8_t key = at(prefix);
+    if (key >= 0x80 || (key < 0x20 && key != 0x08 && key != 0x09 && key != 0x0D)) {
+      out.push_back(ByteKey(kEsc));
+      return 1;
+    }
+    Add(out, CharacterKey(key, {.alt = true}));
+    return prefix + 1;
+  }
+
+  const size_t body = start + prefix + 1;
+  const auto give_up = [&]() -> size_t {
+    // ESC [ or ESC O alone, or something that is no sequence: Alt with
+    // that character, then the rest decoded afresh.
+    if (!alt) Add(out, CharacterKey(introducer, {.alt = true}));
+    return prefix + 1;
+  };
+  if (body == s.size()) return final ? give_up() : 0;
+
+  if (introducer == '[' && at(prefix + 1) == 'M') {  // legacy mouse: ESC [ M b x y
+    if (left < prefix + 5) return final ? left : 0;
+    MouseReport(at(prefix + 2) - 32, at(prefix + 3) - 32, at(prefix + 4) - 32,
+                (at(prefix + 2) & 3) != 3, out);
+    return prefix + 5;
+  }
+  if (introducer == '[' && at(prefix + 1) == '[') {  // Linux console F1-F5: ESC [ [ A-E
+    if (left < prefix + 3) return final ? left : 0;
+    const uint8_t key = at(prefix + 2);
+    if (key >= 'A' && key <= 'E') out.push_back(Named(FunctionKey(key - 'A' + 1), {.alt = alt}));
+    return prefix + 3;
+  }
+
+  Sequence seq;
+  const size_t end = ParseBody(s, body, seq);
+  if (end == kInvalid) return give_up();
+  if (end == 0) {
+    if (left > kMaxSequence || final) return left;
+    return 0;
+  }
+  if (introducer == 'O') {
+    Ss3Key(seq, alt, out);
+  } else if (seq.leader == '<') {
+    if (seq.final == 'M' || seq.final == 'm') {
+      MouseReport(seq.Arg(0, 0), seq.Arg(1, 0), seq.Arg(2, 0), seq.final == 'M', out);
+    }
+  } else if (seq.leader == 0) {
+    CsiKey(seq, alt, out);
+  }
+  return end - start;
+}
+
+void InputDecoder::Drain(bool final, std::vector<InputEvent>& out) {
+  size_t start = 0;
+  while (start < pending_.size()) {
+    const size_t used = DecodeOne(start, final, out);
+    if (used == 0) break;
+    start += used;
+  }
+  pending_.erase(0, start);
+}
+
+void InputDecoder::Feed(const uint8_t* bytes, size_t length, std::vector<InputEvent>& out) {
+  pending_.append(reinterpret_cast<const char*>(bytes), length);
+  Drain(false, out);
+}
+
+void InputDecoder::Expire(std::vector<InputEvent>& out) { Drain(true, out); }
+
+}  // namespace leafwell

@@ -1,0 +1,43 @@
+// Turns the bytes a terminal sends into PC key strokes and mouse actions.
+// Pure: bytes in, events out; it understands xterm, VT220, rxvt and Linux
+// console key sequences and xterm mouse reports (SGR 1006 and the legacy
+// three-byte form). A sequence cut between two reads is kept until the rest
+// arrives; a lone Esc is told from the start of a sequence by the caller's
+// timeout (Expire).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/terminal/input_event.h"
+
+namespace leafwell {
+
+class InputDecoder {
+ public:
+  // How long the caller waits after an unfinished sequence before Expire.
+  static constexpr int kEscapeTimeoutMs = 25;
+
+  // utf8: typed characters arrive as UTF-8; otherwise as Latin-1 bytes.
+  explicit InputDecoder(bool utf8) : utf8_(utf8) {}
+
+  void Feed(const uint8_t* bytes, size_t length, std::vector<InputEvent>& out);
+  // True while the bytes fed so far end in an unfinished sequence.
+  bool waiting() const { return !pending_.empty(); }
+  // No more bytes came in time: a lone Esc is the Esc key, an unfinished
+  // sequence is dropped.
+  void Expire(std::vector<InputEvent>& out);
+
+ private:
+  // Decodes one token at the start of pending_; returns the bytes it used,
+  // 0 when the token is unfinished and final is false.
+  size_t DecodeOne(size_t start, bool final, std::vector<InputEvent>& out) const;
+  void Drain(bool final, std::vector<InputEvent>& out);
+
+  bool utf8_;
+  std::string pending_;
+};
+
+}  // namespace leafwell

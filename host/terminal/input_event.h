@@ -1,0 +1,42 @@
+// What the terminal's input turns into: a key as the PC keyboard BIOS gives it
+// (character byte and scan code), or a mouse action at a text cell.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+namespace leafwell {
+
+struct InputEvent {
+  enum class Kind : uint8_t { kKey, kMousePress, kMouseRelease, kMouseMove };
+  // Mouse buttons numbered as the PC mouse driver numbers them.
+  static constexpr uint8_t kLeft = 0, kRight = 1, kMiddle = 2;
+  // A release that does not say which button (the legacy mouse encoding).
+  static constexpr uint8_t kAllButtons = 3;
+
+  Kind kind = Kind::kKey;
+  uint8_t character = 0;  // kKey: the BIOS character byte
+  uint8_t scan = 0;       // kKey: the BIOS scan code
+  uint8_t button = 0;     // kMousePress, kMouseRelease
+  uint16_t column = 0;    // mouse: 1-based terminal cell
+  uint16_t row = 0;
+
+  static constexpr InputEvent Key(uint8_t character, uint8_t scan) {
+    return {Kind::kKey, character, scan, 0, 0, 0};
+  }
+  static constexpr InputEvent Press(uint8_t button, uint16_t column, uint16_t row) {
+    return {Kind::kMousePress, 0, 0, button, column, row};
+  }
+  static constexpr InputEvent Release(uint8_t button, uint16_t column, uint16_t row) {
+    return {Kind::kMouseRelease, 0, 0, button, column, row};
+  }
+  static constexpr InputEvent Move(uint16_t column, uint16_t row) {
+    return {Kind::kMouseMove, 0, 0, 0, column, row};
+  }
+
+  bool operator==(const InputEvent&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const InputEvent& event);
+
+}  // namespace leafwell

@@ -1,0 +1,18 @@
+// A test hook: with LEAFWELL_DUMP_SCREEN=path set, every presented frame is
+// also written to that file (replaced whole), so an end-to-end test can
+// compare the terminal with the PC's text memory. Format, all text:
+//   cursor ROW COLUMN VISIBLE      (0-based BIOS cursor, VISIBLE 0 or 1)
+//   then one line per screen row: each cell as 4 hex digits (attribute,
+//   character), separated by blanks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace leafwell {
+
+void DumpScreen(const std::string& path, const std::vector<uint16_t>& cells, int columns,
+                int cursor_row, int cursor_column, bool cursor_visible);
+
+}  // namespace leafwell

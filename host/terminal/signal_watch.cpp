@@ -1,0 +1,102 @@
+#include "host/terminal/signal_watch.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "host/terminal/terminal_mode.h"
+
+namespace leafwell {
+namespace {
+
+int g_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_can_suspend = 0;
+
+constexpr int kFatal[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
+                          SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+// Room for the crash handler when the stack itself overflowed.
+alignas(16) char g_alternate_stack[64 * 1024];
+
+void Notify(char what) {
+  const int saved_errno = errno;
+  [[maybe_unused]] const ssize_t n = write(g_pipe[1], &what, 1);
+  errno = saved_errno;
+}
+
+void Unblock(int signal_number) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal_number);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+void OnFatal(int signal_number) {
+  TerminalMode::RestoreFromSignal();
+  // The default action ends the program by this signal as soon as the
+  // handler returns (for a fault, before the instruction runs again).
+  signal(signal_number, SIG_DFL);
+  raise(signal_number);
+}
+
+void OnStop(int) {
+  const int saved_errno = errno;
+  TerminalMode::RestoreFromSignal();
+  signal(SIGTSTP, SIG_DFL);
+  Unblock(SIGTSTP);
+  raise(SIGTSTP);  // stops here until SIGCONT
+  struct sigaction action = {};
+  action.sa_handler = OnStop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+  Notify(SignalWatch::kContinued);
+  errno = saved_errno;
+}
+
+void OnContinue(int) { Notify(SignalWatch::kContinued); }
+
+void OnResize(int) { Notify(SignalWatch::kResized); }
+
+bool Ignored(int signal_number) {
+  struct sigaction old;
+  return sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+}
+
+void Handle(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action = {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+}  // namespace
+
+bool SignalWatch::Install() {
+  if (pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+  stack_t stack = {};
+  stack.ss_sp = g_alternate_stack;
+  stack.ss_size = sizeof g_alternate_stack;
+  sigaltstack(&stack, nullptr);
+  for (int signal_number : kFatal) {
+    if (!Ignored(signal_number)) Handle(signal_number, OnFatal, SA_ONSTACK);
+  }
+  if (!Ignored(SIGTSTP)) {
+    Handle(SIGTSTP, OnStop, 0);
+    g_can_suspend = 1;
+  }
+  Handle(SIGCONT, OnContinue, SA_RESTART);
+  Handle(SIGWINCH, OnResize, SA_RESTART);
+  // Standard output may be a pipe that closes early: the pages still show.
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}
+
+int SignalWatch::fd() { return g_pipe[0]; }
+
+bool SignalWatch::CanSuspend() { return g_can_suspend != 0; }
+
+void SignalWatch::Suspend() { raise(SIGTSTP); }
+
+}  // namespace leafwell

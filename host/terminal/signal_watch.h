@@ -1,0 +1,26 @@
+// Signals while the terminal is ours. Termination and crash signals put the
+// terminal back and end the program by the same signal, so its exit status
+// stays honest; Ctrl-Z and SIGTSTP put it back and stop; window size changes
+// and continuing after a stop reach the app loop as bytes on a self-pipe.
+#pragma once
+
+namespace leafwell {
+
+class SignalWatch {
+ public:
+  // What the self-pipe carries.
+  static constexpr char kResized = 'W';
+  static constexpr char kContinued = 'C';
+
+  // Installs the handlers (leaving alone any signal the parent ignores, as
+  // nohup and background jobs expect). Call once.
+  static bool Install();
+  // The read end of the self-pipe, non-blocking.
+  static int fd();
+  // Whether the program may stop itself (SIGTSTP is not ignored).
+  static bool CanSuspend();
+  // Ctrl-Z typed: the same as SIGTSTP from outside.
+  static void Suspend();
+};
+
+}  // namespace leafwell

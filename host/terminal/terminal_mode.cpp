@@ -1,0 +1,118 @@
+#include "host/terminal/terminal_mode.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace leafwell {
+namespace {
+
+constexpr char kEnterScreen[] = "\x1b[?1049h";
+constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+
+// Shared with the signal handlers.
+int g_fd = -1;
+struct termios g_saved;
+volatile sig_atomic_t g_saved_valid = 0;
+volatile sig_atomic_t g_entered = 0;
+volatile sig_atomic_t g_mouse = 0;
+
+void WriteAll(int fd, const char* text, size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(fd, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+}
+
+void Restore(int how) {
+  if (!g_entered || g_fd < 0) return;
+  g_entered = 0;
+  const int saved_errno = errno;
+  if (g_mouse) WriteAll(g_fd, kMouseOff, sizeof kMouseOff - 1);
+  WriteAll(g_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+  if (g_saved_valid) tcsetattr(g_fd, how, &g_saved);
+  errno = saved_errno;
+}
+
+}  // namespace
+
+TerminalMode::~TerminalMode() {
+  Leave();
+  if (fd_ >= 0) close(fd_);
+  if (g_fd == fd_) g_fd = -1;
+}
+
+bool TerminalMode::Open() {
+  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  g_fd = fd_;
+  return fd_ >= 0;
+}
+
+bool TerminalMode::entered() const { return g_entered != 0; }
+
+void TerminalMode::Enter() {
+  if (fd_ < 0) return;
+  if (!g_saved_valid) {
+    if (tcgetattr(fd_, &g_saved) != 0) return;
+    g_saved_valid = 1;
+  }
+  struct termios raw = g_saved;
+  // Every key reaches the program as its bytes: no echo, no line editing,
+  // no signals from the keyboard, no flow control, no output processing.
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  // Keys typed while the program started stay queued.
+  tcsetattr(fd_, TCSANOW, &raw);
+  WriteAll(fd_, kEnterScreen, sizeof kEnterScreen - 1);
+  if (g_mouse) WriteAll(fd_, kMouseOn, sizeof kMouseOn - 1);
+  g_entered = 1;
+}
+
+void TerminalMode::EnableMouse() {
+  if (g_mouse) return;
+  g_mouse = 1;
+  if (g_entered) WriteAll(fd_, kMouseOn, sizeof kMouseOn - 1);
+}
+
+void TerminalMode::Leave() { Restore(TCSADRAIN); }
+
+void TerminalMode::RestoreFromSignal() { Restore(TCSANOW); }
+
+bool TerminalMode::Size(int& columns, int& rows) const {
+  struct winsize size;
+  if (fd_ < 0 || ioctl(fd_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0) {
+    return false;
+  }
+  columns = size.ws_col;
+  rows = size.ws_row;
+  return true;
+}
+
+bool TerminalMode::Write(std::string_view text) const {
+  const char* p = text.data();
+  size_t length = text.size();
+  while (length > 0) {
+    const ssize_t n = write(fd_, p, length);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) return false;
+    p += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace leafwell

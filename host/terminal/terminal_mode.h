@@ -1,0 +1,44 @@
+// The controlling terminal: raw mode, the alternate screen and mouse
+// reporting, and putting the terminal back as it was, also from inside a
+// signal handler (the saved state lives in static storage for that).
+#pragma once
+
+#include <string_view>
+
+namespace leafwell {
+
+class TerminalMode {
+ public:
+  TerminalMode() = default;
+  ~TerminalMode();
+  TerminalMode(const TerminalMode&) = delete;
+  TerminalMode& operator=(const TerminalMode&) = delete;
+
+  // Opens /dev/tty. False when the process has no controlling terminal.
+  bool Open();
+  int fd() const { return fd_; }
+
+  // Raw mode and the alternate screen. Again after a suspension, to take
+  // the terminal back.
+  void Enter();
+  // Mouse reporting: any-event tracking, SGR coordinates (the legacy form
+  // where the terminal lacks them).
+  void EnableMouse();
+  // Mouse off, cursor shown, colours reset, the normal screen and the
+  // saved terminal modes back.
+  void Leave();
+  bool entered() const;
+
+  bool Size(int& columns, int& rows) const;
+  // Writes all of text in one write where the terminal takes it (false when
+  // the terminal is gone).
+  bool Write(std::string_view text) const;
+
+  // Async-signal-safe: what Leave does, with the state saved by Enter.
+  static void RestoreFromSignal();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace leafwell

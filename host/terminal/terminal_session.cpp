@@ -1,0 +1,160 @@
+#include "host/terminal/terminal_session.h"
+
+#include <errno.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "host/terminal/screen_dump.h"
+#include "host/terminal/signal_watch.h"
+
+namespace leafwell {
+namespace {
+
+constexpr uint8_t kEscChar = 0x1B, kEscScan = 0x01;
+constexpr InputEvent kCtrlZ = InputEvent::Key(0x1A, 0x2C);
+
+}  // namespace
+
+TerminalSession::TerminalSession(SimulatedPc& pc, const SessionOptions& options)
+    : pc_(pc), options_(options), renderer_(options.render), decoder_(options.render.utf8) {
+  has_terminal_ = mode_.Open();
+}
+
+void TerminalSession::Hangup() {
+  gone_ = true;
+  mode_.Leave();
+}
+
+void TerminalSession::Bell() {
+  if (has_terminal_ && !gone_) mode_.Write("\a");
+}
+
+void TerminalSession::Finish() { mode_.Leave(); }
+
+void TerminalSession::WatchMouseReset() {
+  // The viewer talks to the mouse driver only once it has reset it, and
+  // only when the book's mouse switch is on: from then on the terminal's
+  // mouse belongs to the PC; before, its own text selection keeps working.
+  if (!mouse_ && pc_.config().mouse_driver && pc_.stats().mouse_calls > 0) {
+    mouse_ = true;
+    mode_.EnableMouse();
+  }
+}
+
+void TerminalSession::Present() {
+  int columns = 0, rows = 0;
+  if (!mode_.Size(columns, rows)) {
+    columns = pc_.config().columns;
+    rows = pc_.config().rows;
+  }
+  const std::vector<uint16_t> cells = pc_.VisibleCells();
+  const CursorReading cursor = pc_.cursor();
+  const int screen_columns = pc_.config().columns;
+  const int screen_rows = static_cast<int>(cells.size()) / screen_columns;
+  const Frame frame{cells.data(), screen_columns, screen_rows,
+                    cursor.row,   cursor.column,  pc_.cursor_visible()};
+  frame_.clear();
+  renderer_.Render(frame, columns, rows, frame_);
+  if (!frame_.empty() && !mode_.Write(frame_)) Hangup();
+  if (!options_.dump_path.empty()) {
+    DumpScreen(options_.dump_path, cells, screen_columns, cursor.row, cursor.column,
+               pc_.cursor_visible());
+  }
+}
+
+bool TerminalSession::Deliver(const std::vector<InputEvent>& events) {
+  bool delivered = false;
+  const int columns = pc_.config().columns;
+  const int cell_width = columns <= 40 ? 16 : 8;
+  constexpr int kCellHeight = 8;
+  for (const InputEvent& e : events) {
+    if (e.kind == InputEvent::Kind::kKey) {
+      if (e == kCtrlZ && SignalWatch::CanSuspend()) {
+        SignalWatch::Suspend();
+        continue;
+      }
+      pc_.PushKey(e.character, e.scan);
+      delivered = true;
+      continue;
+    }
+    if (!mouse_) continue;
+    // Cells beyond the PC's screen (a larger terminal) hold the pointer at
+    // its edge, as the driver does.
+    const int column = std::min<int>(e.column, columns);
+    const int row = std::min<int>(e.row, pc_.config().rows);
+    pc_.MoveMouse(static_cast<uint16_t>((column - 1) * cell_width),
+                  static_cast<uint16_t>((row - 1) * kCellHeight));
+    if (e.kind == InputEvent::Kind::kMousePress) {
+      pc_.SetMouseButton(e.button, true);
+    } else if (e.kind == InputEvent::Kind::kMouseRelease) {
+      if (e.button == InputEvent::kAllButtons) {
+        for (int b = 0; b < 3; ++b) pc_.SetMouseButton(b, false);
+      } else {
+        pc_.SetMouseButton(e.button, false);
+      }
+    }
+    delivered = true;
+  }
+  return delivered;
+}
+
+void TerminalSession::Idle() {
+  if (!has_terminal_ || gone_) {
+    if (!has_terminal_ && !told_no_terminal_) {
+      std::fputs("leafwell: no terminal to show the pages on\n", stderr);
+      told_no_terminal_ = true;
+    }
+    // Nothing can be shown or typed: the viewer is led out as by Esc.
+    pc_.PushKey(kEscChar, kEscScan);
+    return;
+  }
+  if (!mode_.entered()) mode_.Enter();
+  WatchMouseReset();
+  Present();
+
+  for (;;) {
+    pollfd fds[2] = {{mode_.fd(), POLLIN, 0}, {SignalWatch::fd(), POLLIN, 0}};
+    const int timeout = decoder_.waiting() ? InputDecoder::kEscapeTimeoutMs : -1;
+    const int ready = poll(fds, 2, timeout);
+    if (ready < 0) {
+      if (errno == EINTR) continue;
+      Hangup();
+      return Idle();
+    }
+    events_.clear();
+    if (ready == 0) {
+      decoder_.Expire(events_);
+      if (Deliver(events_)) return;
+      continue;
+    }
+    if (fds[1].revents & POLLIN) {
+      char notes[16];
+      const ssize_t n = read(SignalWatch::fd(), notes, sizeof notes);
+      for (ssize_t i = 0; i < n; ++i) {
+        if (notes[i] == SignalWatch::kContinued) {
+          mode_.Enter();
+          renderer_.Invalidate();
+        }
+      }
+      // A resize or a return from suspension: drawn at once.
+      if (n > 0) Present();
+      if (gone_) return Idle();
+    }
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+      uint8_t bytes[4096];
+      const ssize_t n = read(mode_.fd(), bytes, sizeof bytes);
+      if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+      if (n <= 0) {  // end of file or EIO: the terminal was closed
+        Hangup();
+        return Idle();
+      }
+      decoder_.Feed(bytes, static_cast<size_t>(n), events_);
+      if (Deliver(events_)) return;
+    }
+  }
+}
+
+}  // namespace leafwell

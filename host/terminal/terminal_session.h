@@ -1,0 +1,54 @@
+// The terminal's side of a run: presents the PC's screen when the viewer
+// goes idle, blocks in poll() until a key, a mouse report, a resize or a
+// continue arrives, and feeds what was typed into the PC's keyboard buffer
+// and mouse driver. To the viewer this is as if it had kept polling.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/terminal/frame_renderer.h"
+#include "host/terminal/input_decoder.h"
+#include "host/terminal/terminal_mode.h"
+#include "pc/simulated/simulated_pc.h"
+
+namespace leafwell {
+
+struct SessionOptions {
+  RenderOptions render;
+  std::string dump_path;  // LEAFWELL_DUMP_SCREEN, empty for none
+};
+
+class TerminalSession {
+ public:
+  TerminalSession(SimulatedPc& pc, const SessionOptions& options);
+
+  // False when there is no controlling terminal: the run then ends at the
+  // first idle, drawing nothing.
+  bool has_terminal() const { return has_terminal_; }
+  void Idle();
+  void Bell();
+  // The viewer has ended: the terminal back as it was.
+  void Finish();
+
+ private:
+  void Present();
+  // Feeds the events to the PC; true when anything reached it.
+  bool Deliver(const std::vector<InputEvent>& events);
+  void Hangup();
+  void WatchMouseReset();
+
+  SimulatedPc& pc_;
+  SessionOptions options_;
+  TerminalMode mode_;
+  FrameRenderer renderer_;
+  InputDecoder decoder_;
+  bool has_terminal_ = false;
+  bool gone_ = false;  // the terminal was closed
+  bool told_no_terminal_ = false;
+  bool mouse_ = false;
+  std::string frame_;
+  std::vector<InputEvent> events_;
+};
+
+}  // namespace leafwell
