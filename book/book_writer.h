@@ -10,10 +10,10 @@
 namespace leafwell {
 
 struct LinkSpec {
-  uint8_t row = 1;      // window row, 1-based
-  uint8_t column = 1;   // character position in the row, 1-based
+  uint8_t row = 1;     // window row, 1-based
+  uint8_t column = 1;  // character position in the row, 1-based
   uint16_t target_page = 1;
-  std::string text;     // code page 437 bytes
+  std::string text;  // code page 437 bytes
 };
 
 struct PageSpec {

@@ -105,7 +105,7 @@ class Pc {
   virtual void EnableInterrupts() = 0;
 
   // Video BIOS, INT 10h.
-  virtual void SetCursorShape(uint8_t start, uint8_t end) = 0;                   // 01h
+  virtual void SetCursorShape(uint8_t start, uint8_t end) = 0;                    // 01h
   virtual void SetCursorPosition(uint8_t page, uint8_t row, uint8_t column) = 0;  // 02h
   virtual CursorReading ReadCursor(uint8_t page) = 0;                             // 03h
   virtual void Teletype(uint8_t character) = 0;                                   // 0Eh
@@ -114,27 +114,27 @@ class Pc {
   virtual DisplayCombination GetDisplayCombination() = 0;                         // 1A00h
 
   // Keyboard BIOS, INT 16h.
-  virtual bool KeyWaiting() = 0;      // 01h: ZF clear when a key waits
-  virtual KeyStroke ReadKey() = 0;    // 00h
+  virtual bool KeyWaiting() = 0;    // 01h: ZF clear when a key waits
+  virtual KeyStroke ReadKey() = 0;  // 00h
 
   // Mouse driver, INT 33h. Call only when the vector at 0000h:00CCh is set.
-  virtual MouseResetAnswer MouseResetDriver() = 0;                                   // 0
-  virtual void MouseShowPointer() = 0;                                               // 1
-  virtual void MouseHidePointer() = 0;                                               // 2
-  virtual MouseReading MouseReadPosition() = 0;                                      // 3
-  virtual MousePressReading MouseReadPresses(uint16_t button) = 0;                   // 5
+  virtual MouseResetAnswer MouseResetDriver() = 0;                  // 0
+  virtual void MouseShowPointer() = 0;                              // 1
+  virtual void MouseHidePointer() = 0;                              // 2
+  virtual MouseReading MouseReadPosition() = 0;                     // 3
+  virtual MousePressReading MouseReadPresses(uint16_t button) = 0;  // 5
   virtual void MouseDefineTextPointer(uint16_t type, uint16_t screen_mask,
-                                      uint16_t pointer_mask) = 0;                    // 0Ah
+                                      uint16_t pointer_mask) = 0;  // 0Ah
 
   // DOS, INT 21h.
-  virtual uint16_t DosVersion() = 0;  // 30h: AL major, AH minor (major in low byte)
+  virtual uint16_t DosVersion() = 0;      // 30h: AL major, AH minor (major in low byte)
   virtual uint8_t DosCurrentDrive() = 0;  // 19h: 0 = A
   // The program segment prefix: command tail at 80h, environment segment at 2Ch.
-  virtual uint16_t DosPspSegment() = 0;   // 62h
+  virtual uint16_t DosPspSegment() = 0;  // 62h
   // 3Dh; name is a zero-terminated string, mode 2 = read and write.
   virtual DosResult DosOpen(const char* name, uint8_t mode) = 0;
   virtual DosResult DosCreate(const char* name, uint16_t attributes) = 0;  // 3Ch
-  virtual DosResult DosClose(uint16_t handle) = 0;                        // 3Eh
+  virtual DosResult DosClose(uint16_t handle) = 0;                         // 3Eh
   // 3Fh: reads into the caller's buffer; value is the number of bytes read.
   virtual DosResult DosRead(uint16_t handle, void* buffer, uint16_t count) = 0;
   // 40h: writes the bytes to a handle (the viewer writes to handle 1).

@@ -34,8 +34,8 @@ class TextScreen {
   // A CellBuffer is the caller's array of cells; capacity counts cells.
   void SaveRect(int16_t top, int16_t left, int16_t bottom, int16_t right, uint16_t* buffer,
                 size_t capacity);
-  void RestoreRect(int16_t top, int16_t left, int16_t bottom, int16_t right,
-                   const uint16_t* buffer, size_t capacity);
+  void RestoreRect(int16_t top, int16_t left, int16_t bottom, int16_t right, const uint16_t* buffer,
+                   size_t capacity);
   void ShowCursor();
   void HideCursor();
   void SetCursorShape(uint8_t start, uint8_t end);

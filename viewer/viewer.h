@@ -16,7 +16,7 @@
 namespace leafwell {
 
 inline constexpr uint16_t kScreenCells = 2000;
-inline constexpr int16_t kMaxRows = 23;     // rows a page table holds
+inline constexpr int16_t kMaxRows = 23;       // rows a page table holds
 inline constexpr int16_t kRowCapacity = 255;  // characters a text row holds
 inline constexpr int16_t kMaxLinks = 255;
 inline constexpr int16_t kHistorySize = 64;
@@ -52,7 +52,10 @@ struct HistoryEntry {
 class Viewer {
  public:
   Viewer(Pc& pc, const StartupOptions& options)
-      : pc(pc), options(options), runtime(pc), mouse(pc, ScreenDisplayInfo),
+      : pc(pc),
+        options(options),
+        runtime(pc),
+        mouse(pc, ScreenDisplayInfo),
         screen(pc, ScreenDisplayInfo, mouse) {}
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;

@@ -17,15 +17,15 @@ namespace leafwell {
 // What the display hardware and its BIOS answer.
 struct AdapterProfile {
   std::string name;
-  uint8_t crt_port_byte = 0xD4;       // 0040h:0063h: B4h monochrome, D4h colour
-  bool hercules_toggle = false;       // bit 7 of port 3BAh toggles
-  bool display_combination = false;   // INT 10h 1A00h answers 1Ah
-  uint8_t active_display = 0;         // its BL
-  bool ega_information = false;       // INT 10h 12h/10h changes BL
-  uint8_t ega_mode_flag = 0;          // its BH
-  uint8_t ega_switches = 0;           // its CL
-  bool cga_retrace = false;           // port 3DAh bit 0 cycles through retraces
-  uint16_t expected_code = 0;         // the class identification should give
+  uint8_t crt_port_byte = 0xD4;      // 0040h:0063h: B4h monochrome, D4h colour
+  bool hercules_toggle = false;      // bit 7 of port 3BAh toggles
+  bool display_combination = false;  // INT 10h 1A00h answers 1Ah
+  uint8_t active_display = 0;        // its BL
+  bool ega_information = false;      // INT 10h 12h/10h changes BL
+  uint8_t ega_mode_flag = 0;         // its BH
+  uint8_t ega_switches = 0;          // its CL
+  bool cga_retrace = false;          // port 3DAh bit 0 cycles through retraces
+  uint16_t expected_code = 0;        // the class identification should give
 };
 
 // Profiles for real hardware, one or more per adapter code 1..11.
@@ -38,11 +38,11 @@ struct MachineConfig {
   uint8_t rows = 25;     // 25, 43 or 50
   uint8_t dos_major = 6;
   uint8_t dos_minor = 22;
-  uint8_t current_drive = 2;      // C:
-  std::string command_tail;       // as typed after the program name
-  std::string own_path;           // placed behind the environment (DOS 3+)
-  bool mouse_driver = true;       // a driver answers at interrupt 33h
-  bool mouse_vector_set = true;   // the 33h vector is non-zero
+  uint8_t current_drive = 2;     // C:
+  std::string command_tail;      // as typed after the program name
+  std::string own_path;          // placed behind the environment (DOS 3+)
+  bool mouse_driver = true;      // a driver answers at interrupt 33h
+  bool mouse_vector_set = true;  // the 33h vector is non-zero
   uint16_t mouse_buttons = 2;
   // Host directory that stands for the current directory of every drive
   // ("C:NAME" opens NAME there); other names are host paths.
