@@ -1,0 +1,156 @@
+// Input events: key codes, and every row of the mouse decision table, each
+// as a short sequence of events with one NextInput call per step.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/scripted/script.h"
+#include "tests/viewer/viewer_test_support.h"
+
+namespace leafwell {
+namespace {
+
+using test::MakeBook;
+using test::MakePage;
+using test::StartViewer;
+
+// A window at top 5, left 10 with 3 rows of 30 columns: its right frame is
+// column 41, its text rows are screen rows 6 to 8. Hit areas (screen
+// columns): link 1 row 6, 14-17; link 2 row 6, 17-19 (touching link 1);
+// link 3 row 7, 13-16; link 4 row 8, 21-23.
+BookSpec LinkBook() {
+  PageSpec page = MakePage(5, 10, 3, 30);
+  page.links = {{1, 3, 1, "abc"}, {1, 6, 1, "de"}, {2, 2, 1, "ghi"}, {3, 10, 1, "jk"}};
+  return MakeBook({page});
+}
+
+struct Step {
+  const char* events;  // script text, applied before the call
+  int16_t key;         // what NextInput gives
+  int16_t current_link;
+};
+
+struct Scenario {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+void RunSteps(ScriptedMachine& machine, const std::vector<Step>& steps) {
+  Viewer& viewer = machine.viewer();
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "step " << i + 1 << " \"" << steps[i].events << "\"");
+    const Script script = Script::Parse(steps[i].events);
+    for (const ScriptEvent& event : script.events()) machine.Apply(event);
+    EXPECT_EQ(viewer.NextInput(), steps[i].key);
+    EXPECT_EQ(viewer.CurrentLink, steps[i].current_link);
+  }
+}
+
+TEST(InputTest, KeysGiveTheirCodesWithLettersFolded) {
+  struct Case {
+    uint8_t character, scan;
+    int16_t key;
+  };
+  const Case cases[] = {
+      {'a', 0x1E, 65}, {'z', 0x2C, 90}, {'A', 0x1E, 65}, {'`', 0x29, 96}, {'{', 0x1A, 123},
+      {1, 0x30, 1},    {31, 0x0C, 31},  {128, 0, 128},   {255, 0, 255},   {'7', 0x08, '7'},
+      {0, 0x51, -81},  {0, 0x49, -73},  {0, 0x48, -72},  {0, 0x50, -80},  {0, 0x0F, -15},
+      {0, 0x4B, -75},  {0, 0x4D, -77},  {0, 0xFF, -255}, {27, 0x01, 27},  {0, 0, 0},
+  };
+  auto machine = StartViewer(LinkBook());
+  for (const Case& c : cases) {
+    machine->pc().PushKey(c.character, c.scan);
+    EXPECT_EQ(machine->viewer().NextInput(), c.key)
+        << "character " << int{c.character} << ", scan " << int{c.scan};
+    EXPECT_EQ(machine->pc().pending_keys(), 0u);  // consumed, also when both bytes are 0
+  }
+}
+
+TEST(InputTest, MouseActionsFollowTheDecisionTable) {
+  const Scenario scenarios[] = {
+      {"a press and release between two polls over link 3", {{"move:7,14 click:left", 13, 3}}},
+      {"a drag across links selects each, the release gives Enter",
+       {{"move:6,18 press:left", 0, 2},
+        {"move:7,15", 0, 3},
+        {"move:8,22", 0, 4},
+        {"release:left", 13, 4}}},
+      {"a release on plain text gives nothing and keeps the link",
+       {{"move:7,14 press:left", 0, 3}, {"move:7,30", 0, 3}, {"release:left", 0, 3}, {"", 0, 3}}},
+      {"a press on plain text and a release on a link gives Enter",
+       {{"move:7,30 press:left", 0, 1}, {"move:6,19", 0, 2}, {"release:left", 13, 2}}},
+      {"the arrow cells answer a new press only",
+       {{"move:6,41 press:left", -73, 1},
+        {"", 0, 1},
+        {"release:left", 0, 1},
+        {"move:8,41 press:left", -81, 1},
+        {"release:left move:7,41 press:left", 0, 1},
+        {"release:left", 0, 1}}},
+      {"a right press while the left is held is Esc, the left waits",
+       {{"move:6,14 press:left", 0, 1},
+        {"move:7,14 press:right", 27, 1},
+        {"release:right release:left", 13, 3}}},
+      {"a held middle button delays Enter",
+       {{"move:7,14 press:middle press:left", 0, 3},
+        {"release:left", 0, 3},
+        {"release:middle", 13, 3}}},
+      {"the cell after a link's text hits it, the cell before does not",
+       {{"move:7,16 click:left", 13, 3},
+        {"move:6,13 click:left", 0, 3},
+        {"move:6,19 click:left", 13, 2},
+        {"move:6,20 click:left", 0, 2}}},
+      {"where hit areas touch the lower link wins", {{"move:6,17 click:left", 13, 1}}},
+      {"a waiting key goes first and the click waits for the next call",
+       {{"move:7,14 click:left x", 'X', 1}, {"", 13, 3}}},
+      {"a pointer over a link with no button does nothing", {{"move:7,14", 0, 1}, {"", 0, 1}}},
+  };
+  for (const Scenario& scenario : scenarios) {
+    SCOPED_TRACE(scenario.name);
+    auto machine = StartViewer(LinkBook());
+    RunSteps(*machine, scenario.steps);
+  }
+}
+
+TEST(InputTest, LeftPressSeenCarriesAPressToTheReleasingPoll) {
+  auto machine = StartViewer(LinkBook());
+  Viewer& viewer = machine->viewer();
+  RunSteps(*machine, {{"move:7,14 press:left", 0, 3}});
+  EXPECT_EQ(viewer.LeftPressSeen, -1);
+  EXPECT_EQ(viewer.HitLink, 3);
+  RunSteps(*machine, {{"release:left", 13, 3}});
+  EXPECT_EQ(viewer.LeftPressSeen, 0);
+}
+
+TEST(InputTest, AOneRowWindowGivesPageDownOnItsArrowCell) {
+  // top + 1 and bottom - 1 are the same row: the second test wins.
+  auto machine = StartViewer(MakeBook({MakePage(5, 10, 1, 30)}));
+  RunSteps(*machine, {{"move:6,41 press:left", -81, 1}});
+}
+
+TEST(InputTest, WithoutTheMouseOnlyTheKeyboardActs) {
+  struct Case {
+    const char* name;
+    bool mouse_switch, driver;
+  };
+  const Case cases[] = {{"mouse switch off", false, true}, {"no driver", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineOptions options;
+    options.mouse_switch = c.mouse_switch;
+    options.machine.mouse_driver = c.driver;
+    auto machine = StartViewer(LinkBook(), options);
+    Viewer& viewer = machine->viewer();
+    EXPECT_EQ(viewer.MouseInUse, 0);
+    RunSteps(*machine, {{"move:7,14 click:left", 0, 1},
+                        {"press:right", 0, 1},
+                        {"move:6,41 press:left", 0, 1},
+                        {"Tab", 9, 1}});
+    EXPECT_EQ(viewer.PressCount, 0);
+    EXPECT_EQ(viewer.ButtonState, 0);
+    EXPECT_EQ(viewer.PointerRow, 0);
+    EXPECT_EQ(viewer.PointerColumn, 0);
+  }
+}
+
+}  // namespace
+}  // namespace leafwell
