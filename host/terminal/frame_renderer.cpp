@@ -67,8 +67,9 @@ void FrameRenderer::MoveTo(int row, int column, const Frame& frame, std::string&
     column_ = column;
     return;
   }
+  // Row 1 and column 1 are the defaults and go unsaid.
   out += "\x1b[";
-  AppendNumber(out, row + 1);
+  if (row > 0) AppendNumber(out, row + 1);
   if (column > 0) {
     out += ';';
     AppendNumber(out, column + 1);

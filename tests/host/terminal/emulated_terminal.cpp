@@ -1,0 +1,122 @@
+#include "emulated_terminal.h"
+
+#include <vterm.h>
+
+namespace leafwell {
+
+struct EmulatedTerminal::Callbacks {
+  static int Property(VTermProp prop, VTermValue* value, void* user) {
+    auto* self = static_cast<EmulatedTerminal*>(user);
+    switch (prop) {
+      case VTERM_PROP_CURSORVISIBLE:
+        self->cursor_visible_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_ALTSCREEN:
+        self->alternate_screen_ = value->boolean != 0;
+        break;
+      case VTERM_PROP_MOUSE:
+        self->mouse_mode_ = value->number;
+        break;
+      default:
+        break;
+    }
+    return 1;
+  }
+  static int Bell(void* user) {
+    ++static_cast<EmulatedTerminal*>(user)->bells_;
+    return 1;
+  }
+  static const VTermScreenCallbacks* Table() {
+    static const VTermScreenCallbacks table = [] {
+      VTermScreenCallbacks callbacks = {};
+      callbacks.settermprop = Property;
+      callbacks.bell = Bell;
+      return callbacks;
+    }();
+    return &table;
+  }
+};
+
+namespace {
+
+void AppendUtf8(std::string& out, char32_t u) {
+  if (u < 0x80) {
+    out += static_cast<char>(u);
+  } else if (u < 0x800) {
+    out += static_cast<char>(0xC0 | (u >> 6));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (u >> 12));
+    out += static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (u & 0x3F));
+  }
+}
+
+void ReadColour(const VTermColor& colour, bool foreground, int& index, uint32_t& rgb,
+                bool& is_rgb) {
+  if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&colour) : VTERM_COLOR_IS_DEFAULT_BG(&colour)) {
+    index = -1;
+  } else if (VTERM_COLOR_IS_INDEXED(&colour)) {
+    index = colour.indexed.idx;
+  } else {
+    is_rgb = true;
+    rgb = static_cast<uint32_t>(colour.rgb.red) << 16 | colour.rgb.green << 8 | colour.rgb.blue;
+  }
+}
+
+}  // namespace
+
+EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8)
+    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+  vterm_set_utf8(vt_, utf8 ? 1 : 0);
+  screen_ = vterm_obtain_screen(vt_);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_set_callbacks(screen_, Callbacks::Table(), this);
+  vterm_screen_reset(screen_, 1);
+}
+
+EmulatedTerminal::~EmulatedTerminal() { vterm_free(vt_); }
+
+void EmulatedTerminal::Feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+void EmulatedTerminal::Resize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+  vterm_set_size(vt_, rows, columns);
+}
+
+EmulatedCell EmulatedTerminal::Cell(int row, int column) const {
+  VTermScreenCell cell;
+  vterm_screen_get_cell(screen_, VTermPos{row, column}, &cell);
+  EmulatedCell out;
+  out.character = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+  ReadColour(cell.fg, true, out.foreground, out.foreground_rgb, out.rgb);
+  ReadColour(cell.bg, false, out.background, out.background_rgb, out.rgb);
+  out.bold = cell.attrs.bold;
+  out.reverse = cell.attrs.reverse;
+  out.blink = cell.attrs.blink;
+  return out;
+}
+
+std::string EmulatedTerminal::RowText(int row) const {
+  std::string text;
+  for (int c = 0; c < columns_; ++c) AppendUtf8(text, Cell(row, c).character);
+  return text;
+}
+
+int EmulatedTerminal::cursor_row() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.row;
+}
+
+int EmulatedTerminal::cursor_column() const {
+  VTermPos pos;
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  return pos.col;
+}
+
+}  // namespace leafwell

@@ -1,0 +1,67 @@
+#include "screen_match.h"
+
+#include <sstream>
+
+#include "host/terminal/cp437_utf8.h"
+
+namespace leafwell {
+namespace {
+
+constexpr int kCgaToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+}  // namespace
+
+char32_t DecodeUtf8(const std::string& b) {
+  const auto byte = [&](size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(b[i])); };
+  if (b.size() == 1) return byte(0);
+  if (b.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
+  return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
+}
+
+std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<uint16_t>& cells,
+                          int columns, ColourMode mode, bool utf8) {
+  for (size_t i = 0; i < cells.size(); ++i) {
+    const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
+    const uint8_t character = cells[i] & 0xFF, attribute = cells[i] >> 8;
+    const EmulatedCell got = terminal.Cell(row, column);
+    const bool hidden = mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
+    const uint8_t shown = hidden ? ' ' : character;
+    const char32_t want =
+        utf8 ? DecodeUtf8(std::string(Cp437Utf8(shown))) : static_cast<char32_t>(Cp437Ascii(shown));
+    std::ostringstream where;
+    where << "row " << row << " column " << column << " (cell " << std::hex << cells[i] << "): ";
+    if (got.character != want) {
+      return where.str() + "character U+" + std::to_string(got.character) + " instead of U+" +
+             std::to_string(want);
+    }
+    if (got.blink != ((attribute & 0x80) != 0)) return where.str() + "blink";
+    switch (mode) {
+      case ColourMode::kAnsi16: {
+        const int fg = (attribute & 8 ? 8 : 0) + kCgaToAnsi[attribute & 7];
+        const int bg = kCgaToAnsi[(attribute >> 4) & 7];
+        if (got.rgb || got.foreground != fg || got.background != bg) {
+          return where.str() + "colours " + std::to_string(got.foreground) + "/" +
+                 std::to_string(got.background) + " instead of " + std::to_string(fg) + "/" +
+                 std::to_string(bg);
+        }
+        break;
+      }
+      case ColourMode::kTrueColour:
+        if (!got.rgb || got.foreground_rgb != CgaRgb(attribute & 15) ||
+            got.background_rgb != CgaRgb((attribute >> 4) & 7)) {
+          return where.str() + "true colours differ";
+        }
+        break;
+      case ColourMode::kMonochrome:
+        if (got.foreground != -1 || got.background != -1 || got.rgb) {
+          return where.str() + "a colour on a monochrome screen";
+        }
+        if (got.bold != ((attribute & 8) != 0)) return where.str() + "bold";
+        if (got.reverse != ((attribute & 0x77) == 0x70)) return where.str() + "reverse";
+        break;
+    }
+  }
+  return "";
+}
+
+}  // namespace leafwell

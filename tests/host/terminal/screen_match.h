@@ -1,0 +1,21 @@
+// Compares what the emulated terminal shows with the PC's text cells as the
+// terminal host should present them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "emulated_terminal.h"
+#include "host/terminal/attribute_sgr.h"
+
+namespace leafwell {
+
+char32_t DecodeUtf8(const std::string& bytes);
+
+// Empty when every cell of the PC screen (rows x columns at the terminal's
+// top left) shows its character and colours; else the first difference.
+std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<uint16_t>& cells,
+                          int columns, ColourMode mode, bool utf8);
+
+}  // namespace leafwell
