@@ -8,8 +8,11 @@ namespace {
 struct StopAfterScript {};
 
 Snapshot TakeSnapshot(ScriptedMachine& machine) {
-  return Snapshot{machine.Screen(), machine.ScreenUnderPointer(), machine.pc().cursor(),
-                  machine.pc().cursor_visible()};
+  const Viewer& viewer = machine.viewer();
+  return Snapshot{machine.Screen(),      machine.ScreenUnderPointer(),
+                  machine.pc().cursor(), machine.pc().cursor_visible(),
+                  viewer.CurrentPage,    viewer.CurrentLink,
+                  viewer.HistoryDepth};
 }
 
 std::string WhereTheRunStood(ScriptedMachine& machine, size_t events_used) {
@@ -42,6 +45,7 @@ RunResult RunScript(const std::vector<uint8_t>& program_file, const Script& scri
     throw ScriptExhausted(WhereTheRunStood(machine, result.events_used));
   });
 
+  if (options.before_run) options.before_run(machine.pc());
   try {
     machine.viewer().Run();
     result.end = machine.pc().exited() ? RunEnd::kExited : RunEnd::kReturned;

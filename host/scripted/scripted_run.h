@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,9 @@ struct RunOptions : MachineOptions {
   bool stop_after_script = false;
   // Keep a snapshot of the screen after each event.
   bool snapshot_each_event = false;
+  // Called once the machine exists, before the viewer starts: a test may lay
+  // out the screen and the cursor the viewer will find.
+  std::function<void(SimulatedPc&)> before_run;
 };
 
 struct Snapshot {
@@ -26,6 +30,10 @@ struct Snapshot {
   ScreenPicture under_pointer;  // the pointer taken out
   CursorReading cursor{};
   bool cursor_visible = false;
+  // Where the navigation stood.
+  int16_t page = 0;
+  int16_t link = 0;
+  int16_t history_depth = 0;
 };
 
 enum class RunEnd : uint8_t {
