@@ -7,56 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted/scripted_run.h"
-#include "tests/dos/dos_files.h"
-#include "tests/dos/dosbox_run.h"
+#include "tests/dos/viewer_run.h"
 
 namespace leafwell::dos {
 namespace {
 
 const std::string kTitle = "Leafwell EXE Viewer,  Version 1.05  (/B = Mono)";
 const std::string kRejected = "Unable to install - File has been modified.";
-
-BookSpec TestBook() {
-  PageSpec first;
-  first.title = "Contents";
-  first.top = 3, first.left = 10, first.rows = 6, first.columns = 44;
-  first.frame_style = -2;
-  first.next_page = true;
-  first.lines = {"Leafwell on a \x01real\x01 DOS machine.", "", "  Go to the second page",
-                 "  Go to the third page"};
-  first.links = {{3, 13, 2, "second page"}, {4, 13, 3, "third page"}};
-  PageSpec second;
-  second.title = "Second";
-  second.top = 6, second.left = 4, second.rows = 3, second.columns = 30;
-  second.frame_style = 1;
-  second.frame_colour = 0x4F, second.text_colour = 0x4E, second.link_colour = 0x2F;
-  second.lines = {"The second page.", "Back to the start"};
-  second.links = {{2, 13, 1, "start"}};
-  PageSpec third;
-  third.title = "Third";
-  third.top = 10, third.left = 20, third.rows = 2, third.columns = 20;
-  third.frame_style = -1;
-  third.lines = {"The third page,", "and the last."};
-  BookSpec book;
-  book.signature = "DOS scenario book";
-  book.pages = {first, second, third};
-  return book;
-}
-
-struct ViewerRun {
-  DosboxResult dosbox;
-  std::vector<ScreenRecord> records;  // before, one per poll after a key, after
-  std::string standard_output;        // when redirected
-};
-
-struct RunSetup {
-  std::vector<uint8_t> program_file;
-  std::string keys;       // a Script text
-  std::string arguments;  // the command tail
-  bool redirect_output = false;
-  std::string machine = "svga_s3";
-};
 
 class ViewerScenarios : public testing::Test {
  protected:
@@ -66,49 +23,7 @@ class ViewerScenarios : public testing::Test {
     program_ = ReadBinaryFile(build_ / "LEAFWELL.EXE");
   }
 
-  static DosboxOptions Options(const std::string& machine) {
-    DosboxOptions options;
-    options.machine = machine;
-    return options;
-  }
-
-  ViewerRun Run(const RunSetup& setup) {
-    DosboxRun run;
-    run.AddFile("HANDBOOK.EXE", setup.program_file);
-    run.AddFile("KEYFEED.COM", ReadBinaryFile(build_ / "KEYFEED.COM"));
-    run.AddFile("KEYS.BIN", KeyWords(Script::Parse(setup.keys)));
-    const std::string redirect = setup.redirect_output ? " > OUT.TXT" : "";
-    ViewerRun result;
-    result.dosbox = run.Run(
-        {"cls", "echo Before the viewer.", "KEYFEED /S SCREENS.BIN", "KEYFEED KEYS.BIN SCREENS.BIN",
-         "HANDBOOK.EXE" + setup.arguments + redirect, "KEYFEED /S SCREENS.BIN"},
-        Options(setup.machine));
-    if (run.HasFile("SCREENS.BIN"))
-      result.records = ParseScreenRecords(run.ReadFile("SCREENS.BIN"));
-    if (run.HasFile("OUT.TXT")) {
-      const std::vector<uint8_t> out = run.ReadFile("OUT.TXT");
-      result.standard_output.assign(out.begin(), out.end());
-    }
-    return result;
-  }
-
-  // The screens the same core leaves on the simulated PC: after 0, 1, ...
-  // keys, for every key but the last.
-  static std::vector<Snapshot> SimulatedScreens(const std::vector<uint8_t>& program_file,
-                                                const std::string& keys, const std::string& tail,
-                                                bool mouse_switch) {
-    RunOptions options;
-    options.machine.command_tail = tail;
-    options.mouse_switch = mouse_switch;
-    options.stop_after_script = true;
-    std::vector<Snapshot> screens = {RunScript(program_file, Script{}, options).final};
-    options.stop_after_script = false;
-    options.snapshot_each_event = true;
-    const RunResult run = RunScript(program_file, Script::Parse(keys), options);
-    EXPECT_TRUE(run.ok()) << run.failure;
-    screens.insert(screens.end(), run.after_events.begin(), run.after_events.end() - 1);
-    return screens;
-  }
+  ViewerRun Run(const ViewerRunSetup& setup) { return RunViewerInDosbox(build_, setup); }
 
   std::filesystem::path build_;
   std::vector<uint8_t> program_;
@@ -125,12 +40,16 @@ class KeyScenarios : public ViewerScenarios, public testing::WithParamInterface<
 
 TEST_P(KeyScenarios, EveryScreenMatchesTheSimulatedPc) {
   const KeyScenario& scenario = GetParam();
-  std::vector<uint8_t> file = AttachBook(program_, TestBook());
+  std::vector<uint8_t> file = AttachBook(program_, ScenarioBook());
   SetMouseSwitch(file, scenario.mouse_switch);
   const ViewerRun run = Run({file, scenario.keys, scenario.arguments});
   ASSERT_FALSE(run.dosbox.timed_out) << run.dosbox.log;
-  const std::vector<Snapshot> expected =
-      SimulatedScreens(file, scenario.keys, scenario.arguments, scenario.mouse_switch);
+  MachineOptions machine;
+  machine.machine.command_tail = scenario.arguments;
+  machine.mouse_switch = scenario.mouse_switch;
+  std::string failure;
+  const std::vector<Snapshot> expected = SimulatedScreens(file, scenario.keys, machine, failure);
+  EXPECT_EQ(failure, "");
   ASSERT_EQ(run.records.size(), expected.size() + 2)
       << "screen records: before, after each key, after";
   for (size_t k = 0; k < expected.size(); ++k) {
@@ -152,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KeyScenario>& info) { return info.param.name; });
 
 TEST_F(ViewerScenarios, EscPutsBackTheDosScreenAndCursor) {
-  const ViewerRun run = Run({AttachBook(program_, TestBook()), "PgDn Esc", "", false});
+  const ViewerRun run = Run({AttachBook(program_, ScenarioBook()), "PgDn Esc", "", false});
   ASSERT_FALSE(run.dosbox.timed_out) << run.dosbox.log;
   ASSERT_EQ(run.records.size(), 4u);
   const ScreenRecord& before = run.records.front();
@@ -182,7 +101,7 @@ class RejectedBooks : public ViewerScenarios, public testing::WithParamInterface
 TEST_P(RejectedBooks, PrintTheThreeLinesAndLeaveTheScreen) {
   std::vector<uint8_t> file = program_;
   if (GetParam().cut >= 0) {
-    file = AttachBook(program_, TestBook());
+    file = AttachBook(program_, ScenarioBook());
     file.resize(file.size() - static_cast<size_t>(GetParam().cut));
   }
   const ViewerRun run = Run({file, "Esc", "", true});
