@@ -11,32 +11,54 @@
 namespace leafwell {
 namespace {
 
+// What a read is for, such as "page 3 row 5"; put into words only when the
+// read falls short, since a book has many reads and few problems.
+struct ReadWhat {
+  const char* part;
+  size_t number = 0;  // 1-based; 0 when the part has none
+  const char* detail = nullptr;
+  size_t detail_number = 0;
+
+  std::string Words() const {
+    std::string words = part;
+    if (number) words += " " + std::to_string(number);
+    if (detail) words += std::string(" ") + detail;
+    if (detail_number) words += " " + std::to_string(detail_number);
+    return words;
+  }
+};
+
 class BookFile {
  public:
   BookFile(std::span<const uint8_t> file, RawBook& book) : file_(file), book_(book) {}
 
   // Fills out[0, count) from the file at position, zeros where the file ends.
-  void Read(uint64_t position, size_t count, uint8_t* out, const std::string& what) {
+  void Read(uint64_t position, size_t count, uint8_t* out, const ReadWhat& what) {
     std::fill(out, out + count, uint8_t{0});
     const uint64_t available = position < file_.size() ? file_.size() - position : 0;
     const size_t delivered = static_cast<size_t>(std::min<uint64_t>(count, available));
     std::copy_n(file_.begin() + static_cast<std::ptrdiff_t>(position < file_.size() ? position : 0),
                 delivered, out);
-    if (delivered < count) {
-      AddProblem(position, what + ": " + std::to_string(count) + " bytes at " +
-                               std::to_string(position) + " reach past the end of the file (" +
-                               std::to_string(file_.size()) + " bytes)");
+    if (delivered == count) return;
+    if (ProblemsFull()) {
+      ++book_.unlisted_problems;  // not worth putting into words
+      return;
     }
+    AddProblem(position, what.Words() + ": " + std::to_string(count) + " bytes at " +
+                             std::to_string(position) + " reach past the end of the file (" +
+                             std::to_string(file_.size()) + " bytes)");
   }
 
-  std::string ReadText(uint64_t position, size_t count, const std::string& what) {
+  std::string ReadText(uint64_t position, size_t count, const ReadWhat& what) {
     std::string text(count, '\0');
     Read(position, count, reinterpret_cast<uint8_t*>(text.data()), what);
     return text;
   }
 
+  bool ProblemsFull() const { return book_.problems.size() >= kBookProblemLimit; }
+
   void AddProblem(uint64_t offset, std::string message) {
-    if (book_.problems.size() < kBookProblemLimit) {
+    if (!ProblemsFull()) {
       book_.problems.push_back({offset, std::move(message)});
     } else {
       ++book_.unlisted_problems;
@@ -61,33 +83,34 @@ std::string PageName(size_t index) { return "page " + std::to_string(index + 1);
 // behind the one before.
 RawPage ReadPage(BookFile& file, const BookHeader& header, size_t index, LineExpander& expander) {
   RawPage page;
-  const std::string name = PageName(index);
+  const size_t number = index + 1;
   page.index_entry.start = uint64_t{header.page_index_position} + index * kPageIndexEntrySize;
   page.index_entry.end = page.index_entry.start + kPageIndexEntrySize;
   uint8_t bytes[kPageIndexEntrySize];
-  file.Read(page.index_entry.start, kPageIndexEntrySize, bytes, name + " index entry");
+  file.Read(page.index_entry.start, kPageIndexEntrySize, bytes, {"page", number, "index entry"});
   page.index = DecodePageIndexEntry(bytes);
 
   uint64_t at = page.index.block_position;
   page.block.start = at;
   uint8_t record[kPageRecordSize];
-  file.Read(at, kPageRecordSize, record, name + " record");
+  file.Read(at, kPageRecordSize, record, {"page", number, "record"});
   page.record = DecodePageRecord(record);
   at += kPageRecordSize;
 
   for (size_t i = 0; i < page.record.link_count; ++i, at += kPageLinkRecordSize) {
     uint8_t link[kPageLinkRecordSize];
-    file.Read(at, kPageLinkRecordSize, link, name + " link record " + std::to_string(i + 1));
+    file.Read(at, kPageLinkRecordSize, link, {"page", number, "link record", i + 1});
     page.links.push_back(DecodePageLinkRecord(link));
   }
 
   page.line_lengths.resize(page.rows());
-  file.Read(at, page.line_lengths.size(), page.line_lengths.data(), name + " line lengths");
+  file.Read(at, page.line_lengths.size(), page.line_lengths.data(),
+            {"page", number, "line lengths"});
   at += page.line_lengths.size();
 
   for (size_t r = 0; r < page.line_lengths.size(); ++r) {
     std::vector<uint8_t> coded(page.line_lengths[r]);
-    file.Read(at, coded.size(), coded.data(), name + " row " + std::to_string(r + 1));
+    file.Read(at, coded.size(), coded.data(), {"page", number, "row", r + 1});
     at += coded.size();
     const ExpandedLine& line =
         expander.ExpandLine(coded.data(), static_cast<uint16_t>(coded.size()));
@@ -98,7 +121,8 @@ RawPage ReadPage(BookFile& file, const BookHeader& header, size_t index, LineExp
 
   page.title_region.start = page.index.title_position;
   page.title_region.end = page.title_region.start + page.index.title_length;
-  page.title = file.ReadText(page.title_region.start, page.index.title_length, name + " title");
+  page.title =
+      file.ReadText(page.title_region.start, page.index.title_length, {"page", number, "title"});
   return page;
 }
 
@@ -113,15 +137,15 @@ size_t KeptBytes(const RawPage& page) {
 
 RawLink ReadLink(BookFile& file, const BookHeader& header, size_t index) {
   RawLink link;
-  const std::string name = "link " + std::to_string(index + 1);
   link.entry.start = uint64_t{header.link_table_position} + index * kLinkRecordSize;
   link.entry.end = link.entry.start + kLinkRecordSize;
   uint8_t bytes[kLinkRecordSize];
-  file.Read(link.entry.start, kLinkRecordSize, bytes, name + " record");
+  file.Read(link.entry.start, kLinkRecordSize, bytes, {"link", index + 1, "record"});
   link.record = DecodeLinkRecord(bytes);
   link.text_region.start = link.record.text_position;
   link.text_region.end = link.text_region.start + link.record.text_length;
-  link.text = file.ReadText(link.text_region.start, link.record.text_length, name + " text");
+  link.text =
+      file.ReadText(link.text_region.start, link.record.text_length, {"link", index + 1, "text"});
   return link;
 }
 
@@ -172,7 +196,7 @@ BookReadResult ReadBook(std::span<const uint8_t> file) {
     return result;
   }
   uint8_t header[kHeaderSize];
-  reader.Read(book.trailer.header_position, kHeaderSize, header, "header");
+  reader.Read(book.trailer.header_position, kHeaderSize, header, {"header"});
   book.header = DecodeHeader(header);
   if (book.header.magic != kHeaderMagic) {
     result.error = "no header magic: the header at offset " +
@@ -189,7 +213,7 @@ BookReadResult ReadBook(std::span<const uint8_t> file) {
   for (size_t k = 0; k < page_count; ++k) {
     uint8_t entry[2];
     reader.Read(uint64_t{book.header.title_order_position} + 2 * k, 2, entry,
-                "title order entry " + std::to_string(k + 1));
+                {"title order entry", k + 1});
     book.title_order.push_back(ReadU16(entry));
   }
 
