@@ -5,7 +5,7 @@
 
 // Called through a pure virtual function slot; there is no run-time library
 // to provide it.
-extern "C" void __cxa_pure_virtual() {
+extern "C" void __cxa_pure_virtual() {  // NOLINT(bugprone-reserved-identifier)
   for (;;) {
   }
 }

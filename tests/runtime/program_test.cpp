@@ -34,7 +34,7 @@ TEST(CommandTailTest, LeadingBlanksAndTabsAreSkipped) {
 TEST(CommandTailTest, AnOversizedLengthByteStaysInsideTheBuffer) {
   SimulatedPc pc;
   Runtime runtime(pc);
-  const uint32_t psp = uint32_t{pc.DosPspSegment()} * 16;
+  const size_t psp = size_t{pc.DosPspSegment()} * 16;
   pc.memory()[psp + 0x80] = 0xFF;
   std::memset(pc.memory() + psp + 0x81, 'A', 0x7F);
   char buffer[128];
@@ -80,7 +80,7 @@ TEST(OwnPathEnvironmentTest, AnEnvironmentWithoutItsEndGivesNoPath) {
   SimulatedPc pc;
   Runtime runtime(pc);
   const uint16_t environment = pc.ReadWord(pc.DosPspSegment(), 0x2C);
-  std::memset(pc.memory() + uint32_t{environment} * 16, 'A', 0x8000);
+  std::memset(pc.memory() + size_t{environment} * 16, 'A', 0x8000);
   char buffer[kPathCapacity];
   EXPECT_EQ(runtime.OwnPath(buffer), 0);
   EXPECT_EQ(buffer[0], '\0');

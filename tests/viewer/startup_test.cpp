@@ -263,24 +263,24 @@ TEST_F(StartupTest, MouseSwitchIsTheThirteenthCharacter) {
 struct NameCase {
   const char* what;
   uint8_t dos_major;
+  uint8_t drive;  // current drive, 0 = A
   std::string own_path;
   std::string record_name;  // the NameRecord's first 12 characters
-  uint8_t drive;
   std::string expected;
 };
 
 TEST_F(StartupTest, ProgramFileNameFromOwnPathElseNameRecord) {
   const NameCase cases[] = {
-      {"DOS 3 own path", 3, "D:\\TOOLS\\HELP.EXE", "HANDBOOK.EXE", 2, "D:\\TOOLS\\HELP.EXE"},
-      {"DOS 2 ignores the path", 2, "D:\\TOOLS\\HELP.EXE", "HANDBOOK.EXE", 2, "C:HANDBOOK.EXE"},
-      {"DOS 2 short name", 2, "", "HELP.EXE", 2, "C:HELP.EXE"},
-      {"own drive kept", 2, "", "A:HELP.EXE", 2, "A:HELP.EXE"},
-      {"drive A current", 2, "", "HANDBOOK.EXE", 0, "A:HANDBOOK.EXE"},
-      {"zero bytes trimmed", 2, "", std::string("HELP.EXE\0 \0\0", 12), 2, "C:HELP.EXE"},
-      {"DOS 3 without a path", 3, "", "HELP.EXE", 3, "D:HELP.EXE"},
-      {"host path kept as it is", 6, "/opt/leafwell/leafwell", "HANDBOOK.EXE", 2,
+      {"DOS 3 own path", 3, 2, "D:\\TOOLS\\HELP.EXE", "HANDBOOK.EXE", "D:\\TOOLS\\HELP.EXE"},
+      {"DOS 2 ignores the path", 2, 2, "D:\\TOOLS\\HELP.EXE", "HANDBOOK.EXE", "C:HANDBOOK.EXE"},
+      {"DOS 2 short name", 2, 2, "", "HELP.EXE", "C:HELP.EXE"},
+      {"own drive kept", 2, 2, "", "A:HELP.EXE", "A:HELP.EXE"},
+      {"drive A current", 2, 0, "", "HANDBOOK.EXE", "A:HANDBOOK.EXE"},
+      {"zero bytes trimmed", 2, 2, "", std::string("HELP.EXE\0 \0\0", 12), "C:HELP.EXE"},
+      {"DOS 3 without a path", 3, 3, "", "HELP.EXE", "D:HELP.EXE"},
+      {"host path kept as it is", 6, 2, "/opt/leafwell/leafwell", "HANDBOOK.EXE",
        "/opt/leafwell/leafwell"},
-      {"over-long path refused", 6, "C:\\" + std::string(300, 'P'), "HANDBOOK.EXE", 2, ""},
+      {"over-long path refused", 6, 2, "C:\\" + std::string(300, 'P'), "HANDBOOK.EXE", ""},
   };
   for (const NameCase& c : cases) {
     SCOPED_TRACE(c.what);
