@@ -37,7 +37,10 @@ TEST_P(PcCheck, EveryServiceAnswersAsDocumented) {
 
 INSTANTIATE_TEST_SUITE_P(Dosbox, PcCheck,
                          testing::Values("svga_s3", "vgaonly", "ega", "cga", "hercules", "tandy",
-                                         "pcjr"));
+                                         "pcjr"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param);
+                         });
 
 }  // namespace
 }  // namespace leafwell::dos
