@@ -1,0 +1,26 @@
+// The whole of `leafbook build` short of the files: source to book, the
+// book behind the viewer's program part, and the NameRecord patched.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/leafbook/compiler.h"
+#include "tools/leafbook/diagnostics.h"
+
+namespace leafwell {
+
+// The program file for the source, or false when the source or the viewer
+// program has a problem (all of them in diagnostics). viewer_name names the
+// viewer program in messages.
+bool BuildProgramFile(const std::string& source_path, std::span<const uint8_t> viewer,
+                      const std::string& viewer_name, std::vector<uint8_t>& out,
+                      Diagnostics& diagnostics);
+
+// The compiled book behind the program part, NameRecord patched at offset.
+std::vector<uint8_t> AssembleProgramFile(const CompiledBook& book,
+                                         std::span<const uint8_t> program_part, size_t name_record);
+
+}  // namespace leafwell

@@ -1,0 +1,43 @@
+// Command-line plumbing shared by the commands: exit codes, option parsing
+// and how messages are printed.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace leafwell {
+
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitInput = 1;  // a problem with the input
+inline constexpr int kExitUsage = 2;  // bad usage
+
+struct OptionSpec {
+  const char* name;  // "-o", "--viewer"
+  bool takes_value;
+};
+
+struct CommandLine {
+  std::vector<std::string> positional;
+  std::map<std::string, std::string> options;  // flags map to ""
+  bool help = false;
+  std::string error;  // set when the arguments cannot be read
+
+  bool has(const std::string& name) const { return options.count(name) > 0; }
+  std::string get(const std::string& name, const std::string& otherwise = "") const;
+};
+
+// Reads arguments: the listed options (each at most once), --help or -h,
+// and positional arguments ("--" ends the options).
+CommandLine ParseCommandLine(const std::vector<std::string>& args,
+                             std::initializer_list<OptionSpec> options);
+
+// Prints "leafbook COMMAND: message" to the stream.
+void Complain(std::ostream& out, const std::string& command, const std::string& message);
+
+// For bad usage: the complaint, then "Try 'leafbook COMMAND --help'." Returns kExitUsage.
+int UsageError(const std::string& command, const std::string& message);
+
+}  // namespace leafwell

@@ -1,0 +1,64 @@
+#include <iostream>
+
+#include "tools/leafbook/build_book.h"
+#include "tools/leafbook/cli.h"
+#include "tools/leafbook/commands.h"
+#include "tools/leafbook/program_file.h"
+
+namespace leafwell {
+namespace {
+
+constexpr char kUsage[] = R"(Usage: leafbook build SOURCE -o OUT [--viewer PROGRAM]
+
+Compiles the book source SOURCE (and the files it includes), attaches the
+book to the viewer program and writes the result to OUT, an executable
+program that shows the book. The program's NameRecord gets the book's
+fallback name and mouse switch (@book name, @book mouse).
+
+Every error in the source is reported as FILE:LINE:COLUMN: message. Pages
+that nothing leads to and links that share a first letter are warned about.
+
+Options:
+  -o OUT             the program file to write (replaced only on success)
+  --viewer PROGRAM   the viewer program to attach to (default: leafwell
+                     beside leafbook); a book it carries already is dropped
+  -h, --help         this text
+
+Exit status: 0 built, 1 a problem with the source or the viewer, 2 bad usage.
+)";
+
+}  // namespace
+
+int BuildCommand(const Arguments& args) {
+  const CommandLine line = ParseCommandLine(args, {{"-o", true}, {"--viewer", true}});
+  if (line.help) return std::cout << kUsage, kExitSuccess;
+  if (!line.error.empty()) return UsageError("build", line.error);
+  if (line.positional.size() != 1) return UsageError("build", "give one SOURCE file");
+  if (!line.has("-o")) return UsageError("build", "give the output file with -o OUT");
+
+  const std::string viewer_path = line.get("--viewer", DefaultViewerPath());
+  std::vector<uint8_t> viewer;
+  std::string error;
+  if (!ReadWholeFile(viewer_path, viewer, error)) {
+    Complain(std::cerr, "build", "the viewer program: " + error);
+    return kExitInput;
+  }
+  Diagnostics diagnostics;
+  std::vector<uint8_t> program;
+  const bool built =
+      BuildProgramFile(line.positional[0], viewer, viewer_path, program, diagnostics);
+  diagnostics.Print(std::cerr);
+  if (!built) {
+    Complain(
+        std::cerr, "build",
+        std::to_string(diagnostics.errors()) + " error(s); " + line.get("-o") + " not written");
+    return kExitInput;
+  }
+  if (!WriteFileAtomically(line.get("-o"), program, true, error)) {
+    Complain(std::cerr, "build", error);
+    return kExitInput;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace leafwell

@@ -1,0 +1,121 @@
+#include <iostream>
+
+#include "book/book_reader.h"
+#include "tools/leafbook/cli.h"
+#include "tools/leafbook/colours.h"
+#include "tools/leafbook/commands.h"
+#include "tools/leafbook/png_image.h"
+#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/psf_font.h"
+#include "tools/leafbook/render_output.h"
+#include "tools/leafbook/screen_capture.h"
+
+namespace leafwell {
+namespace {
+
+constexpr char kUsage[] = R"(Usage: leafbook render FILE [--page N] [--keys KEYS] [--mono]
+                       --format text|cells|ansi|png [-o OUT] [--font PSF]
+
+Draws what the viewer shows for the book in FILE: the real viewer runs on
+the simulated PC until it waits for input. Without --page and --keys that is
+the screen at start.
+
+Options:
+  --page N          show page N first (link 1 selected, empty history)
+  --keys KEYS       then play these keys and mouse events, separated by
+                    blanks: Tab Enter Esc Space PgUp PgDn Up Down Left Right
+                    ShiftTab Home End, a single character (B, 7), key:CC:SS,
+                    move:ROW,COLUMN, press:left|right|middle, release:...,
+                    click:left|right|middle, click:ROW,COLUMN
+  --mono            run as with /B (monochrome colours)
+  --format FORMAT   text: the characters; cells: the characters, an empty
+                    line, then the attributes as two hex digits per cell;
+                    ansi: the characters with terminal colours; png: a
+                    640 x 400 picture (8x16 font, CGA colours)
+  -o OUT            write to OUT instead of standard output (png needs it)
+  --font PSF        the 8x16 PSF font for png (default:
+                    /usr/share/consolefonts/default8x16.psf.gz)
+  -h, --help        this text
+
+Exit status: 0 drawn, 1 no book in FILE or a file problem, 2 bad usage.
+)";
+
+}  // namespace
+
+int RenderCommand(const Arguments& args) {
+  const CommandLine line = ParseCommandLine(args, {{"--page", true},
+                                                   {"--keys", true},
+                                                   {"--mono", false},
+                                                   {"--format", true},
+                                                   {"-o", true},
+                                                   {"--font", true}});
+  if (line.help) return std::cout << kUsage, kExitSuccess;
+  if (!line.error.empty()) return UsageError("render", line.error);
+  if (line.positional.size() != 1) return UsageError("render", "give one FILE");
+  const std::string format = line.get("--format");
+  if (format != "text" && format != "cells" && format != "ansi" && format != "png") {
+    return UsageError("render", "give --format text, cells, ansi or png");
+  }
+  if (format == "png" && !line.has("-o")) return UsageError("render", "png needs -o OUT");
+  CaptureRequest request;
+  request.keys = line.get("--keys");
+  request.mono = line.has("--mono");
+  if (line.has("--page")) {
+    const auto page = ParseNumber(line.get("--page"), 32767);
+    if (!page || *page < 1) return UsageError("render", "--page takes a page number from 1");
+    request.page = *page;
+  }
+
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!ReadWholeFile(line.positional[0], file, error)) {
+    Complain(std::cerr, "render", error);
+    return kExitInput;
+  }
+  const BookReadResult read = ReadBook(file);
+  if (!read.book) {
+    std::cerr << line.positional[0] << ": error: " << read.error << '\n';
+    return kExitInput;
+  }
+  if (request.page > read.book->header.page_count) {
+    Complain(std::cerr, "render",
+             "the book has pages 1 to " + std::to_string(read.book->header.page_count));
+    return kExitInput;
+  }
+  std::vector<uint16_t> cells;
+  if (!CaptureScreen(file, request, cells, error)) {
+    Complain(std::cerr, "render", error);
+    return error.rfind("--keys", 0) == 0 ? kExitUsage : kExitInput;
+  }
+
+  std::vector<uint8_t> bytes;
+  if (format == "png") {
+    Cp437Font font;
+    if (!LoadPsfFont(line.get("--font", kDefaultFontPath), font, error)) {
+      Complain(std::cerr, "render", error);
+      return kExitInput;
+    }
+    const std::vector<uint8_t> rgb = DrawCells(cells, kRenderRows, kRenderColumns, font);
+    if (!EncodePng(rgb, kRenderColumns * kGlyphWidth, kRenderRows * kGlyphHeight, bytes, error)) {
+      Complain(std::cerr, "render", error);
+      return kExitInput;
+    }
+  } else {
+    const std::string text = format == "text"    ? RenderText(cells)
+                             : format == "cells" ? RenderCells(cells)
+                                                 : RenderAnsi(cells);
+    bytes.assign(text.begin(), text.end());
+  }
+  if (!line.has("-o")) {
+    std::cout.write(reinterpret_cast<const char*>(bytes.data()),
+                    static_cast<std::streamsize>(bytes.size()));
+    return kExitSuccess;
+  }
+  if (!WriteFileAtomically(line.get("-o"), bytes, false, error)) {
+    Complain(std::cerr, "render", error);
+    return kExitInput;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace leafwell

@@ -1,0 +1,58 @@
+// The viewer program file as the tool handles it: reading files of bounded
+// size, the program part in front of a book, the NameRecord inside it, and
+// writing outputs atomically (a temporary file renamed into place), so that
+// a failed command never leaves a half-written file behind.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace leafwell {
+
+// A larger file is refused rather than read into memory.
+inline constexpr uint64_t kMaxFileSize = uint64_t{512} << 20;
+
+// The NameRecord as the viewer program is delivered: "HANDBOOK.EXE", the
+// mouse switch 01h, two blanks.
+inline constexpr char kDeliveredNameRecord[] = "HANDBOOK.EXE\x01  ";
+inline constexpr size_t kNameRecordLength = 15;
+inline constexpr size_t kNameLength = 12;
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+
+// Writes bytes to path through a temporary file in the same directory.
+// executable: the file gets the execute bits (as the umask allows).
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, bool executable,
+                         std::string& error);
+
+// The size of the program part: the bytes in front of the book when the
+// file carries one (trailer and header magic numbers in place), otherwise
+// the whole file.
+size_t ProgramPartSize(std::span<const uint8_t> file);
+
+// Offsets of the delivered NameRecord pattern in the program (at most two
+// are looked for: one is right, two are too many).
+std::vector<size_t> FindNameRecord(std::span<const uint8_t> program);
+
+// Writes the fallback name (up to 12 bytes, padded with blanks) and the
+// mouse switch into the NameRecord at offset.
+void PatchNameRecord(std::vector<uint8_t>& program, size_t offset, const std::string& name,
+                     uint8_t mouse_switch);
+
+// The name and mouse switch of a program part that differs from the plain
+// viewer program only inside its NameRecord; nothing when it differs
+// anywhere else, or the viewer has no single NameRecord.
+struct NameRecordSettings {
+  std::string name;  // trailing blanks removed
+  uint8_t mouse_switch = 1;
+};
+std::optional<NameRecordSettings> NameRecordAgainst(std::span<const uint8_t> program,
+                                                    std::span<const uint8_t> viewer);
+
+// The viewer program beside this tool: "leafwell" in its directory.
+std::string DefaultViewerPath();
+
+}  // namespace leafwell

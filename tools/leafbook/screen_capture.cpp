@@ -1,0 +1,54 @@
+#include "tools/leafbook/screen_capture.h"
+
+#include <stdexcept>
+
+#include "host/scripted/scripted_machine.h"
+
+namespace leafwell {
+namespace {
+
+// Thrown from the idle handler once the script is played: the viewer is
+// waiting, and the screen is what it shows.
+struct ScriptPlayed {};
+
+}  // namespace
+
+bool CaptureScreen(const std::vector<uint8_t>& file, const CaptureRequest& request,
+                   std::vector<uint16_t>& cells, std::string& error) {
+  Script script;
+  try {
+    script = Script::Parse(request.keys);
+  } catch (const std::invalid_argument& bad) {
+    error = std::string("--keys: ") + bad.what();
+    return false;
+  }
+  MachineOptions options;
+  options.machine.command_tail = request.mono ? "/B" : "";
+  ScriptedMachine machine(file, options);
+  size_t used = 0;
+  machine.pc().SetIdleHandler([&] {
+    if (used < script.events().size()) {
+      machine.Apply(script.events()[used++]);
+      return;
+    }
+    throw ScriptPlayed{};
+  });
+  Viewer& viewer = machine.viewer();
+  try {
+    if (!viewer.StartUp()) {
+      error = "the viewer rejects the file: " + machine.pc().captured_stdout();
+      while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
+      return false;
+    }
+    viewer.CurrentPage = static_cast<int16_t>(request.page);
+    viewer.PrepareScreen();
+    viewer.NavigationLoop();
+    viewer.Leave();
+  } catch (const ScriptPlayed&) {
+  }
+  machine.pc().SetIdleHandler(nullptr);
+  cells = machine.pc().CellsUnderPointer();
+  return true;
+}
+
+}  // namespace leafwell

@@ -1,0 +1,252 @@
+#include "tools/leafbook/unpack.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "tools/leafbook/colours.h"
+#include "tools/leafbook/cp437.h"
+#include "tools/leafbook/inline_text.h"
+#include "tools/leafbook/program_file.h"
+
+namespace leafwell {
+namespace {
+
+constexpr uint8_t kBlank = 0x20;
+
+// One byte as source text: itself in UTF-8, or \xHH where the character
+// would not survive (NUL, the no-break blank, the emphasis byte).
+std::string Character(uint8_t byte) {
+  if (byte == 0x00 || byte == 0xFF || byte == kEmphasisMarker) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
+  }
+  std::string out;
+  AppendUtf8(out, Cp437ToUnicode(byte));
+  return out;
+}
+
+// Text with the given characters escaped, and blanks at either end kept.
+std::string Escaped(const std::string& bytes, std::string_view special, bool keep_end_blanks) {
+  std::string out;
+  const size_t first = bytes.find_first_not_of(' ');
+  const size_t last = bytes.find_last_not_of(' ');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    const bool end_blank = c == ' ' && (first == std::string::npos || i < first || i > last);
+    if (special.find(c) != std::string_view::npos || (keep_end_blanks && end_blank)) out += '\\';
+    out += Character(static_cast<uint8_t>(c));
+  }
+  return out;
+}
+
+std::string FrameLine(int16_t stored) {
+  const int magnitude = (stored < 0 ? -static_cast<int>(stored) : stored) & 0xFF;
+  static const char* kNames[] = {"", "single", "double", "double-horizontal", "double-vertical"};
+  const std::string style =
+      magnitude >= 1 && magnitude <= 4 ? kNames[magnitude] : "code " + std::to_string(magnitude);
+  return "@frame " + style + (stored < 0 ? " shadow" : " no-shadow");
+}
+
+// A link where the page places it.
+struct Placed {
+  int row, column;
+  const RawLink* link;
+};
+
+class Unpacker {
+ public:
+  Unpacker(const RawBook& book, const std::optional<NameRecordSettings>& name_record)
+      : book_(book), name_record_(name_record) {}
+
+  UnpackResult Run() {
+    Titles();
+    out_ += "# Book source unpacked by leafbook.\n";
+    const std::string signature(reinterpret_cast<const char*>(book_.header.signature),
+                                kSignatureSize - 1);
+    // A blank signature is written as one escaped blank; it is padded alike.
+    const std::string kept = Trimmed(signature);
+    out_ += "@book signature " + (kept.empty() ? "\\ " : Escaped(kept, "\\", true)) + "\n";
+    if (name_record_) {
+      out_ += "@book name " + Escaped(name_record_->name, "\\", true) + "\n";
+      out_ += "@book mouse " + std::to_string(name_record_->mouse_switch) + "\n";
+    }
+    for (size_t p = 0; p < book_.pages.size(); ++p) Page(p);
+    return {std::move(out_), std::move(warnings_)};
+  }
+
+ private:
+  static std::string Trimmed(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
+
+  void Warn(size_t p, const std::string& message) {
+    warnings_.push_back("page " + std::to_string(p + 1) + ": " + message);
+  }
+
+  // Titles must be unique and may not hold the emphasis byte; pages whose
+  // titles cannot be kept get new ones.
+  void Titles() {
+    std::set<std::string> used;
+    for (const RawPage& page : book_.pages) used.insert(page.title);
+    std::set<std::string> taken;
+    for (size_t p = 0; p < book_.pages.size(); ++p) {
+      std::string title = book_.pages[p].title;
+      const bool blank = title.find_first_not_of(' ') == std::string::npos;
+      if (blank || title.find(static_cast<char>(kEmphasisMarker)) != std::string::npos ||
+          taken.count(title)) {
+        std::string fresh = "Page " + std::to_string(p + 1);
+        while (used.count(fresh) || taken.count(fresh)) fresh += "'";
+        Warn(p, "its title cannot be kept; it is now \"" + fresh + "\"");
+        title = fresh;
+      }
+      taken.insert(title);
+      titles_.push_back(title);
+    }
+  }
+
+  std::string Target(int target) const {
+    if (target < 1 || static_cast<size_t>(target) > titles_.size()) {
+      return "#" + std::to_string(target);
+    }
+    const std::string& title = titles_[target - 1];
+    std::string escaped = Escaped(title, "\\)", true);
+    if (title[0] == '#') escaped = "\\" + escaped;
+    return escaped;
+  }
+
+  void Page(size_t p) {
+    const RawPage& page = book_.pages[p];
+    const PageRecord& record = page.record;
+    const uint8_t marker = book_.header.emphasis_marker;
+    const int columns = page.columns();
+    out_ += "\n= " + Escaped(titles_[p], "\\", true) + "\n";
+    out_ += "@window " + std::to_string(page.top()) + " " + std::to_string(page.left()) + " " +
+            std::to_string(page.rows()) + "x" + std::to_string(columns) + "\n";
+    out_ += FrameLine(record.frame_style) + "\n";
+    out_ += "@colours frame=" + AttributeText(record.frame_colour) +
+            " text=" + AttributeText(record.text_colour) +
+            " emphasis=" + AttributeText(record.emphasis_colour) +
+            " link=" + AttributeText(record.link_colour) + "\n";
+    if (record.next_page_flag) out_ += "@next\n";
+
+    // The rows as the viewer makes them: each cut to the window, link texts
+    // written over it in link order.
+    std::vector<std::string> rows;
+    for (const std::string& line : page.lines) {
+      std::string row = line.substr(0, std::min<size_t>(line.size(), columns));
+      row.resize(columns, ' ');
+      rows.push_back(std::move(row));
+    }
+    std::vector<Placed> links;
+    for (size_t i = 0; i < page.links.size(); ++i) {
+      const PageLinkRecord& record_link = page.links[i];
+      if (record_link.link_number == 0 || record_link.link_number > book_.links.size()) {
+        Warn(p, "link " + std::to_string(i + 1) + " has no link table entry and is left out");
+        continue;
+      }
+      const Placed placed{record_link.packed_position >> 8, record_link.packed_position & 0xFF,
+                          &book_.links[record_link.link_number - 1]};
+      if (!links.empty() &&
+          std::pair(placed.row, placed.column) < std::pair(links.back().row, links.back().column)) {
+        Warn(p, "its links are not in order of position; they are written in that order");
+      }
+      links.push_back(placed);
+      if (placed.row >= 1 && placed.row <= static_cast<int>(rows.size()) && placed.column >= 1) {
+        std::string& row = rows[placed.row - 1];
+        for (size_t k = 0; k < placed.link->text.size(); ++k) {
+          const size_t at = placed.column - 1 + k;
+          if (at < row.size()) row[at] = placed.link->text[k];
+        }
+      }
+    }
+    std::stable_sort(links.begin(), links.end(), [](const Placed& a, const Placed& b) {
+      return std::pair(a.row, a.column) < std::pair(b.row, b.column);
+    });
+
+    // Links written inline where they stand apart on their row; the others
+    // as @link lines.
+    std::vector<std::vector<const Placed*>> inline_links(rows.size());
+    for (const Placed& placed : links) {
+      const std::string& text = placed.link->text;
+      const bool marked = text.find(static_cast<char>(marker)) != std::string::npos;
+      if (marked) Warn(p, "a link text holds the emphasis marker, which cannot be kept");
+      std::vector<const Placed*>* row =
+          placed.row >= 1 && placed.row <= static_cast<int>(rows.size())
+              ? &inline_links[placed.row - 1]
+              : nullptr;
+      const bool apart =
+          row && placed.column >= 1 &&
+          (row->empty() || placed.column >= row->back()->column +
+                                                static_cast<int>(row->back()->link->text.size())) &&
+          placed.column - 1 + text.size() <= static_cast<size_t>(columns);
+      if (apart && !marked) {
+        row->push_back(&placed);
+      } else {
+        out_ += "@link " + std::to_string(placed.row) + " " + std::to_string(placed.column) + " [" +
+                Escaped(text, "\\]", false) + "](" + Target(placed.link->record.target_page) +
+                ")\n";
+      }
+    }
+
+    // Blank rows at the end need no lines: the window's size keeps them.
+    std::vector<std::string> lines;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      std::string& row = rows[r];
+      row.resize(std::min<size_t>(row.size(), columns > 0 ? columns - 1 : 0));
+      lines.push_back(Row(p, row, inline_links[r], marker));
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    for (const std::string& text : lines) out_ += text + "\n";
+  }
+
+  std::string Row(size_t p, const std::string& row, const std::vector<const Placed*>& links,
+                  uint8_t marker) {
+    std::string out;
+    size_t next_link = 0;
+    size_t i = 0;
+    const size_t end = row.find_last_not_of(' ') + 1;  // 0 for a blank row
+    size_t stop = end;
+    for (const Placed* placed : links) {
+      stop = std::max(stop, static_cast<size_t>(placed->column - 1 + placed->link->text.size()));
+    }
+    while (i < stop) {
+      if (next_link < links.size() && i == static_cast<size_t>(links[next_link]->column - 1)) {
+        const RawLink& link = *links[next_link]->link;
+        out +=
+            "[" + Escaped(link.text, "\\]", false) + "](" + Target(link.record.target_page) + ")";
+        i += link.text.size();
+        ++next_link;
+        continue;
+      }
+      const uint8_t c = i < row.size() ? static_cast<uint8_t>(row[i]) : kBlank;
+      if (c == marker) {
+        out += '*';
+      } else if (c == kEmphasisMarker) {
+        Warn(p, "character 01h marks emphasis in books leafbook writes; written as a blank");
+        out += ' ';
+      } else {
+        const bool line_start = out.empty() && (c == '#' || c == '@' || c == '=');
+        if (c == '\\' || c == '*' || c == '[' || line_start) out += '\\';
+        out += Character(c);
+      }
+      ++i;
+    }
+    return out;
+  }
+
+  const RawBook& book_;
+  const std::optional<NameRecordSettings>& name_record_;
+  std::vector<std::string> titles_;
+  std::string out_;
+  std::vector<std::string> warnings_;
+};
+
+}  // namespace
+
+UnpackResult UnpackBook(const RawBook& book, const std::optional<NameRecordSettings>& name_record) {
+  return Unpacker(book, name_record).Run();
+}
+
+}  // namespace leafwell
