@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -51,10 +52,6 @@ std::string Conf(const fs::path& drive, const std::vector<std::string>& commands
       {"speaker", {{"pcspeaker", "false"}, {"tandy", "off"}}},
       {"render", {{"frameskip", "0"}}},
   };
-  for (const auto& [name, value] : options.extra_settings) {
-    const size_t dot = name.find('.');
-    sections[name.substr(0, dot)][name.substr(dot + 1)] = value;
-  }
   std::ostringstream conf;
   for (const auto& [section, settings] : sections) {
     conf << "[" << section << "]\n";
@@ -111,11 +108,8 @@ void DosboxRun::Start(const std::vector<std::string>& commands, const DosboxOpti
     if (name.starts_with("SDL_") || name.starts_with("DISPLAY=")) continue;
     environment.emplace_back(*entry);
   }
-  if (options.display.empty()) {
-    environment.emplace_back("SDL_VIDEODRIVER=dummy");
-  } else {
-    environment.push_back("DISPLAY=" + options.display);
-  }
+  // Headless: no display is needed or used.
+  environment.emplace_back("SDL_VIDEODRIVER=dummy");
   environment.emplace_back("SDL_AUDIODRIVER=dummy");
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
@@ -133,7 +127,7 @@ void DosboxRun::Start(const std::vector<std::string>& commands, const DosboxOpti
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  // DOSBox writes its own files (screenshots) relative to where it runs.
+  // DOSBox writes its own files (captures) relative to where it runs.
   posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
   pid_t pid = -1;
   const int error = posix_spawnp(&pid, "dosbox", &actions, nullptr, argv.data(), envp.data());

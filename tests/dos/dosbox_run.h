@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -22,9 +21,6 @@ void WriteBinaryFile(const std::filesystem::path& path, const std::vector<uint8_
 struct DosboxOptions {
   std::string machine = "svga_s3";  // hercules, cga, tandy, pcjr, ega, vgaonly, svga_s3
   std::chrono::seconds timeout{30};
-  // Set for runs under an X server: DOSBox opens its window there.
-  std::string display;
-  std::map<std::string, std::string> extra_settings;  // "section.key" -> value
 };
 
 struct DosboxResult {
@@ -46,16 +42,14 @@ class DosboxRun {
   std::vector<uint8_t> ReadFile(const std::string& dos_name) const;
   bool HasFile(const std::string& dos_name) const;
 
-  // Runs the commands on C: and waits for DOSBox to end.
+  // Runs the commands on C: and waits for DOSBox to end; after the timeout
+  // it is ended by its PID.
   DosboxResult Run(const std::vector<std::string>& commands, const DosboxOptions& options = {});
 
-  // Starts DOSBox and returns at once, for runs driven from outside; Wait
-  // ends it (by PID, after the timeout) and collects the result.
+ private:
   void Start(const std::vector<std::string>& commands, const DosboxOptions& options);
   DosboxResult Wait(std::chrono::seconds timeout);
-  bool running() const { return pid_ > 0; }
 
- private:
   std::filesystem::path root_;
   std::filesystem::path drive_;
   int pid_ = -1;
