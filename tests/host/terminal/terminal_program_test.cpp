@@ -1,0 +1,378 @@
+// The leafwell program with a book, run in a pseudo-terminal with libvterm as
+// the terminal: what it shows, what keys and mouse reports do, and that every
+// way out leaves the terminal as it was.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "host/terminal/cp437_utf8.h"
+#include "pty_program.h"
+#include "screen_match.h"
+#include "test_book.h"
+
+namespace leafwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kTitle[] = "Leafwell EXE Viewer,  Version 1.05  (/B = Mono)";
+
+// What the program dumped of its last frame (LEAFWELL_DUMP_SCREEN).
+struct Dump {
+  int cursor_row = 0, cursor_column = 0;
+  bool cursor_visible = false;
+  std::vector<uint16_t> cells;
+};
+
+std::optional<Dump> ReadDump(const std::string& path) {
+  std::ifstream in(path);
+  std::string word;
+  Dump dump;
+  int visible = 0;
+  if (!(in >> word >> dump.cursor_row >> dump.cursor_column >> visible) || word != "cursor") {
+    return std::nullopt;
+  }
+  dump.cursor_visible = visible != 0;
+  unsigned cell;
+  while (in >> std::hex >> cell) dump.cells.push_back(static_cast<uint16_t>(cell));
+  if (dump.cells.size() != 2000) return std::nullopt;
+  return dump;
+}
+
+// The text of a PC screen row as UTF-8.
+std::string RowText(const Dump& dump, int row) {
+  std::string text;
+  for (int c = 0; c < 80; ++c) text += Cp437Utf8(dump.cells[row * 80 + c] & 0xFF);
+  return text;
+}
+
+class TerminalProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/leafwell-terminal-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    directory_ = pattern;
+    book_ = directory_ + "/book";
+    dump_ = directory_ + "/screen";
+    MakeBook({});
+  }
+  void TearDown() override { fs::remove_all(directory_); }
+
+  void MakeBook(const ProgramOptions& options) {
+    WriteProgramWithBook(LEAFWELL_PROGRAM, book_, TerminalTestBook(4), options);
+  }
+
+  SpawnOptions Options(std::vector<std::string> env = {}) {
+    SpawnOptions options;
+    options.args = {book_};
+    env.push_back("LEAFWELL_DUMP_SCREEN=" + dump_);
+    options.env = env;
+    return options;
+  }
+
+  // Waits until the terminal shows the program's last frame exactly:
+  // characters, colours and the cursor.
+  void ExpectShowsFrame(PtyProgram& program, ColourMode mode = ColourMode::kAnsi16,
+                        bool utf8 = true) {
+    std::string difference = "no frame dumped";
+    const bool shown = program.PumpUntil([&] {
+      const std::optional<Dump> dump = ReadDump(dump_);
+      if (!dump) return false;
+      EmulatedTerminal& t = program.terminal();
+      difference = t.alternate_screen() ? CompareScreen(t, dump->cells, 80, mode, utf8)
+                                        : "not on the alternate screen";
+      if (difference.empty() && t.cursor_visible() != dump->cursor_visible) {
+        difference = "cursor visibility";
+      }
+      if (difference.empty() && dump->cursor_visible &&
+          (t.cursor_row() != dump->cursor_row || t.cursor_column() != dump->cursor_column)) {
+        difference = "cursor position";
+      }
+      last_ = dump;
+      return difference.empty();
+    });
+    ASSERT_TRUE(shown) << "the terminal does not show the PC's screen: " << difference;
+  }
+
+  // Waits until the PC's screen holds text, then until the terminal shows it.
+  void ExpectPageWith(PtyProgram& program, const std::string& text) {
+    const bool found = program.PumpUntil([&] {
+      const std::optional<Dump> dump = ReadDump(dump_);
+      if (!dump) return false;
+      for (int r = 0; r < 25; ++r) {
+        if (RowText(*dump, r).find(text) != std::string::npos) return true;
+      }
+      return false;
+    });
+    ASSERT_TRUE(found) << "no page with \"" << text << "\"";
+    ExpectShowsFrame(program);
+  }
+
+  static void ExpectRestored(PtyProgram& program) {
+    EmulatedTerminal& t = program.terminal();
+    EXPECT_FALSE(t.alternate_screen()) << "still on the alternate screen";
+    EXPECT_TRUE(t.cursor_visible()) << "cursor left hidden";
+    EXPECT_EQ(t.mouse_mode(), 0) << "mouse reporting left on";
+    EXPECT_TRUE(SameModes(program.modes(), program.initial_modes())) << "terminal modes changed";
+  }
+
+  std::string directory_, book_, dump_;
+  std::optional<Dump> last_;
+};
+
+// A page's window lies at top 2 + k % 3, left 6 + k % 5 (test_book.cpp): the
+// screen cell (1-based) of link row r, character position p.
+int LinkRow(int page, int r) { return 2 + page % 3 + r; }
+int LinkColumn(int page, int p) { return 6 + page % 5 + 1 + p + 1; }
+
+std::string SgrClick(int column, int row, int button = 0) {
+  const std::string at =
+      std::to_string(button) + ";" + std::to_string(column) + ";" + std::to_string(row);
+  return "\x1b[<" + at + "M\x1b[<" + at + "m";
+}
+
+std::string LegacyPress(int button, int column, int row) {
+  return std::string("\x1b[M") + static_cast<char>(32 + button) + static_cast<char>(32 + column) +
+         static_cast<char>(32 + row);
+}
+
+TEST_F(TerminalProgramTest, ShowsThePcScreenAndFollowsKeysAndMouse) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  SpawnOptions options = Options();
+  options.stdout_fd = out[1];  // standard output redirected: the pages still show
+  PtyProgram program(options);
+  close(out[1]);
+
+  ExpectPageWith(program, "This is page 1 ");
+  EXPECT_NE(program.terminal().mouse_mode(), 0) << "the book uses the mouse";
+  program.Send("\t");  // the second link
+  ExpectShowsFrame(program);
+  program.Send("\r");  // to page 4, the page before page 1
+  ExpectPageWith(program, "This is page 4 ");
+  program.Send("\x1b[5~");  // Page Up: back to page 1
+  ExpectPageWith(program, "This is page 1 ");
+  // A click on the first link of page 1 ("Page 2", window row 4, position 8).
+  program.Send(SgrClick(LinkColumn(1, 8), LinkRow(1, 4)));
+  ExpectPageWith(program, "This is page 2 ");
+  // A drag in the legacy encoding: press on plain text, release over a link.
+  program.Send(LegacyPress(0, 3, 1) + LegacyPress(32, LinkColumn(2, 9), LinkRow(2, 4)) +
+               LegacyPress(3, LinkColumn(2, 9), LinkRow(2, 4)));
+  ExpectPageWith(program, "This is page 3 ");
+  // The right button leaves.
+  program.Send(LegacyPress(2, 40, 10) + LegacyPress(3, 40, 10));
+
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status)) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ExpectRestored(program);
+  std::string printed(4096, '\0');
+  printed.resize(static_cast<size_t>(std::max<ssize_t>(0, read(out[0], printed.data(), 4096))));
+  close(out[0]);
+  EXPECT_EQ(printed.rfind(std::string(kTitle) + "\r\n", 0), 0u) << printed;
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2) << "title and notice: " << printed;
+  EXPECT_EQ(program.terminal().RowText(0).find(kTitle), std::string::npos)
+      << "the title went to the terminal, not to standard output";
+}
+
+struct WayOut {
+  const char* name;
+  int signal;       // sent from outside; 0 for none
+  bool esc;         // the Esc key
+  bool hang_up;     // the terminal closed
+  bool ignore_hup;  // the program started with SIGHUP ignored (it then sees EIO)
+};
+
+TEST_F(TerminalProgramTest, EveryWayOutLeavesTheTerminalAsItWas) {
+  const WayOut ways[] = {
+      {"Esc", 0, true, false, false},
+      {"SIGTERM", SIGTERM, false, false, false},
+      {"SIGHUP", SIGHUP, false, false, false},
+      {"SIGINT", SIGINT, false, false, false},
+      {"SIGQUIT", SIGQUIT, false, false, false},
+      {"SIGSEGV", SIGSEGV, false, false, false},
+      {"terminal closed", 0, false, true, false},
+      {"terminal closed, hangups ignored", 0, false, true, true},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    SpawnOptions options = Options();
+    options.ignore_hangup = way.ignore_hup;
+    PtyProgram program(options);
+    ExpectShowsFrame(program);
+    ASSERT_NE(program.terminal().mouse_mode(), 0);
+    if (way.esc) program.Send("\x1b");
+    if (way.signal != 0) kill(program.pid(), way.signal);
+    if (way.hang_up) program.Close();
+    int status = 0;
+    ASSERT_TRUE(program.WaitStatus(status)) << "the program did not end";
+    if (way.signal != 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == way.signal)
+          << "the exit status hides the signal: " << status;
+    } else if (!way.hang_up || way.ignore_hup) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    if (!way.hang_up) {
+      ExpectRestored(program);
+      if (way.esc) {
+        EXPECT_EQ(program.terminal().RowText(0).rfind(kTitle, 0), 0u)
+            << "the title line stays on the terminal: " << program.terminal().RowText(0);
+      }
+    }
+  }
+}
+
+TEST_F(TerminalProgramTest, CtrlZSuspendsAndContinuingRedraws) {
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  program.Send("\x1a");
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status)) << "Ctrl-Z did not stop the program";
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  ExpectRestored(program);
+
+  kill(program.pid(), SIGCONT);
+  ASSERT_TRUE(program.WaitStatus(status));
+  EXPECT_TRUE(WIFCONTINUED(status));
+  ExpectShowsFrame(program);
+  EXPECT_NE(program.terminal().mouse_mode(), 0) << "mouse reporting back after continuing";
+  program.Send("\t");  // keys work again
+  ExpectShowsFrame(program);
+  program.Send("\x1b");
+  ASSERT_TRUE(program.WaitStatus(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ExpectRestored(program);
+}
+
+TEST_F(TerminalProgramTest, SmallTerminalShowsAMessageUntilEnlarged) {
+  SpawnOptions options = Options();
+  options.rows = 20;
+  options.columns = 60;
+  PtyProgram program(options);
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.terminal().RowText(0).find("at least 80 x 25") != std::string::npos;
+  })) << "no message: "
+      << program.terminal().RowText(0);
+  program.Resize(25, 80);
+  ExpectShowsFrame(program);
+  program.Resize(30, 100);  // larger: the screen at the top left
+  ExpectShowsFrame(program);
+  program.Send("\x1b[B");  // still working
+  ExpectShowsFrame(program);
+}
+
+// CPU ticks and voluntary context switches of a process so far.
+std::pair<long, long> Usage(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14 || i == 15) ticks += std::stol(field);  // utime, stime
+  }
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  long switches = -1;
+  while (std::getline(status, line)) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) switches = std::stol(line.substr(24));
+  }
+  return {ticks, switches};
+}
+
+TEST_F(TerminalProgramTest, IdleProgramSleeps) {
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  const auto before = Usage(program.pid());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const auto after = Usage(program.pid());
+  EXPECT_LE(after.first - before.first, 1) << "CPU ticks while idle";
+  EXPECT_EQ(after.second, before.second) << "wake-ups while idle";
+}
+
+TEST_F(TerminalProgramTest, NoColorRunsTheMonochromeAdapter) {
+  PtyProgram program(Options({"NO_COLOR=1"}));
+  ExpectShowsFrame(program, ColourMode::kMonochrome);
+  ASSERT_TRUE(last_.has_value());
+  EXPECT_EQ(last_->cells[0] >> 8, 0x07) << "the viewer's monochrome shading";
+  // Every SGR parameter is plain, bold, reverse or blink, or their undoing.
+  const std::string& output = program.output();
+  for (size_t at = output.find("\x1b["); at != std::string::npos;
+       at = output.find("\x1b[", at + 1)) {
+    const size_t end = output.find_first_not_of("0123456789;", at + 2);
+    if (end == std::string::npos || output[end] != 'm') continue;
+    std::istringstream parameters(output.substr(at + 2, end - at - 2));
+    std::string p;
+    while (std::getline(parameters, p, ';')) {
+      EXPECT_TRUE(p.empty() || p == "0" || p == "1" || p == "22" || p == "7" || p == "27" ||
+                  p == "5" || p == "25")
+          << "SGR " << p << " on a monochrome screen";
+    }
+  }
+}
+
+TEST_F(TerminalProgramTest, TrueColourGivesTheCgaPalette) {
+  PtyProgram program(Options({"COLORTERM=truecolor"}));
+  ExpectShowsFrame(program, ColourMode::kTrueColour);
+}
+
+TEST_F(TerminalProgramTest, NonUtf8LocaleDrawsAscii) {
+  PtyProgram program(Options({"LC_ALL=C"}));
+  ExpectShowsFrame(program, ColourMode::kAnsi16, false);
+  for (char c : program.output()) {
+    ASSERT_LT(static_cast<uint8_t>(c), 0x80) << "a byte beyond ASCII was written";
+  }
+}
+
+TEST_F(TerminalProgramTest, MouseSwitchOffLeavesTheTerminalsMouseAlone) {
+  MakeBook({.mouse_switch = false});
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  EXPECT_EQ(program.terminal().mouse_mode(), 0);
+  EXPECT_EQ(program.output().find("\x1b[?100"), std::string::npos) << "mouse reporting asked for";
+}
+
+TEST_F(TerminalProgramTest, RejectedBookPrintsThreeLinesAndLeavesTheTerminal) {
+  MakeBook({.corrupt = true});
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  SpawnOptions options = Options();
+  options.stdout_fd = out[1];
+  PtyProgram program(options);
+  close(out[1]);
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  std::string printed(4096, '\0');
+  printed.resize(static_cast<size_t>(std::max<ssize_t>(0, read(out[0], printed.data(), 4096))));
+  close(out[0]);
+  const std::string notice_end = printed.substr(printed.find("\r\n") + 2);
+  EXPECT_EQ(printed.rfind(std::string(kTitle) + "\r\n", 0), 0u) << printed;
+  EXPECT_EQ(notice_end.substr(notice_end.find("\r\n") + 2),
+            "Unable to install - File has been modified.\r\n");
+  EXPECT_EQ(program.output(), "\a") << "only the bell reaches the terminal";
+  EXPECT_EQ(program.terminal().bells(), 1);
+  EXPECT_TRUE(SameModes(program.modes(), program.initial_modes()));
+}
+
+TEST_F(TerminalProgramTest, WithoutATerminalPrintsTheLinesAndEnds) {
+  const PlainRun run = RunWithoutTerminal({book_}, {});
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
+  EXPECT_EQ(run.out.rfind(std::string(kTitle) + "\r\n", 0), 0u) << run.out;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << run.out;
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "something was drawn";
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+}  // namespace
+}  // namespace leafwell
