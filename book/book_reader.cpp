@@ -21,9 +21,11 @@ struct ReadWhat {
 
   std::string Words() const {
     std::string words = part;
-    if (number) words += " " + std::to_string(number);
-    if (detail) words += std::string(" ") + detail;
-    if (detail_number) words += " " + std::to_string(detail_number);
+    for (const std::string& more :
+         {number ? std::to_string(number) : std::string(), std::string(detail ? detail : ""),
+          detail_number ? std::to_string(detail_number) : std::string()}) {
+      if (!more.empty()) words.append(1, ' ').append(more);
+    }
     return words;
   }
 };

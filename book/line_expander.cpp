@@ -26,9 +26,10 @@ class Output {
     if (line_.length < kExpansionBufferSize) line_.characters[line_.length++] = character;
   }
   void AppendRun(uint8_t count, uint8_t character) {
-    for (uint8_t i = 0; i < count && line_.length < kExpansionBufferSize; ++i) {
-      line_.characters[line_.length++] = character;
-    }
+    const uint16_t room = static_cast<uint16_t>(kExpansionBufferSize - line_.length);
+    const uint16_t stored = count < room ? count : room;
+    for (uint16_t i = 0; i < stored; ++i) line_.characters[line_.length + i] = character;
+    line_.length = static_cast<uint16_t>(line_.length + stored);
   }
 
  private:

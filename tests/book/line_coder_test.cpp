@@ -71,7 +71,12 @@ std::vector<std::string> GeneratedLines() {
     lines.push_back(std::string(" ") + ch + "z");  // blank then each character
     lines.push_back(std::string("a ") + ch);       // blank before the last character
     lines.push_back(std::string(" ") + std::string(3, ch) + "z");  // blank before a run
-    for (int length : {2, 3, 4, 200}) lines.push_back("[" + std::string(length, ch) + "]");
+    for (size_t length : {2, 3, 4, 200}) {
+      std::string bracketed(length + 2, ch);
+      bracketed.front() = '[';
+      bracketed.back() = ']';
+      lines.push_back(bracketed);
+    }
   }
   // Random lines over an alphabet heavy in blanks, frame characters and
   // the characters at the edges of the codes.
