@@ -78,11 +78,12 @@ TEST(NavigationTest, TheHighlightAndTheCursorFollowTheSelection) {
 }
 
 TEST(NavigationTest, LetterSearchGoesToTheNextLinkWithThatFirstLetter) {
-  // First letters B, A, B, :, [, 7. The keys 48 to 90 search; '[' (91) does
-  // not; lower case arrives folded.
-  const RunResult result = Session(
-      MakeBook({PageWithLinks({"Bee", "ant", "Bob", ":colon", "[x", "  7up"})}), "b b b a Z : [ 7");
-  EXPECT_EQ(LinksAfterEachEvent(result), (Links{3, 1, 3, 2, 2, 4, 4, 6}));
+  // First letters B, A, B, :, [, 7, @. The keys 48 to 90 search, ':' and '@'
+  // among them; '[' (91) does not; lower case arrives folded.
+  const RunResult result =
+      Session(MakeBook({PageWithLinks({"Bee", "ant", "Bob", ":colon", "[x", "  7up", "@at"})}),
+              "b b b a Z : [ 7 @");
+  EXPECT_EQ(LinksAfterEachEvent(result), (Links{3, 1, 3, 2, 2, 4, 4, 6, 7}));
 }
 
 TEST(NavigationTest, VerticalMovesPickTheNearestLinkInScanOrder) {
