@@ -79,7 +79,7 @@ void Viewer::PrintAt(int16_t row, int16_t column, const uint8_t* text, uint16_t 
 }
 
 void Viewer::RecolourLink(int16_t link, uint8_t colour) {
-  if (link < 1 || link > LinkCount) return;
+  if (link < 1 || link > LinkCount) return;  // only links of the current page
   const LinkSlotEntry& slot = LinkSlot[link - 1];
   LinkRow = static_cast<int16_t>(PageWindow.top + HighByte(slot.packed_position));
   LinkFirstColumn = static_cast<int16_t>(PageWindow.left + LowByte(slot.packed_position));
