@@ -13,6 +13,7 @@ namespace {
 
 std::vector<std::vector<uint8_t>> Coded(const std::vector<std::string>& lines) {
   std::vector<std::vector<uint8_t>> coded;
+  coded.reserve(lines.size());
   for (const std::string& line : lines) coded.push_back(CodeLine(line));
   return coded;
 }

@@ -172,7 +172,8 @@ void LocateRegions(RawBook& book) {
                                           : BookRegion{book.links.front().text_region.start,
                                                        book.links.back().text_region.end};
   regions.link_table.start = book.header.link_table_position;
-  regions.link_table.end = regions.link_table.start + kLinkRecordSize * book.header.link_count;
+  regions.link_table.end =
+      regions.link_table.start + uint64_t{kLinkRecordSize} * book.header.link_count;
   regions.trailer.start = book.file_size - kTrailerSize;
   regions.trailer.end = book.file_size;
 }
