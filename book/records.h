@@ -1,5 +1,5 @@
 // The records of a book as the viewer reads them, decoded byte by byte
-// (little-endian) from the bytes a read delivered. See docs/file-layout.md.
+// (little-endian) from the bytes a read delivered. See docs/book-format.md.
 #pragma once
 
 #include <cstdint>
