@@ -65,9 +65,10 @@ std::vector<AdapterProfile> StandardAdapterProfiles() {
 
   // Step 3: switches 6 or 7 AND 6 = 6, mode flag 0 -> 10.
   for (uint8_t switches : {uint8_t{0x06}, uint8_t{0x07}}) {
-    AdapterProfile ega_200 = Profile(switches == 6 ? "EGA on a 200-line colour display (switches 6)"
-                                                   : "EGA on a 200-line colour display (switches 7)",
-                                     10);
+    AdapterProfile ega_200 =
+        Profile(switches == 6 ? "EGA on a 200-line colour display (switches 6)"
+                              : "EGA on a 200-line colour display (switches 7)",
+                10);
     ega_200.ega_information = true;
     ega_200.ega_switches = switches;
     all.push_back(ega_200);

@@ -26,7 +26,9 @@ uint8_t SimulatedPc::State::Columns() const {
   return columns ? columns : 80;
 }
 
-uint8_t SimulatedPc::State::Rows() const { return static_cast<uint8_t>(BdaByte(bda::kRowsMinusOne) + 1); }
+uint8_t SimulatedPc::State::Rows() const {
+  return static_cast<uint8_t>(BdaByte(bda::kRowsMinusOne) + 1);
+}
 
 uint32_t SimulatedPc::State::PageBase(uint8_t page) const {
   return Linear(video_segment, 0) + static_cast<uint32_t>(page & 7) * BdaWord(bda::kPageSize);
@@ -66,8 +68,10 @@ void SimulatedPc::State::PowerOn() {
   // Equipment word bits 4-5: 11 monochrome 80x25, 10 colour 80x25,
   // 01 colour 40x25, 00 an adapter with its own BIOS (EGA and later).
   uint16_t equipment = 0x0001;  // a floppy drive
-  if (mono && !ega_class) equipment |= 0x30;
-  else if (!ega_class) equipment |= config.columns == 40 ? 0x10 : 0x20;
+  if (mono && !ega_class)
+    equipment |= 0x30;
+  else if (!ega_class)
+    equipment |= config.columns == 40 ? 0x10 : 0x20;
   SetBdaWord(bda::kEquipment, equipment);
   SetBdaWord(bda::kMemorySize, 640);
   SetBdaWord(bda::kKeyboardHead, bda::kKeyboardBuffer);
@@ -93,8 +97,10 @@ void SimulatedPc::State::PowerOn() {
   SetBdaByte(bda::kRowsMinusOne, static_cast<uint8_t>(rows - 1));
   uint16_t char_height = 8;
   if (rows == 25) {
-    if (adapter.display_combination) char_height = 16;    // VGA, MCGA
-    else if (adapter.ega_information || mono) char_height = 14;  // EGA, MDA
+    if (adapter.display_combination)
+      char_height = 16;  // VGA, MCGA
+    else if (adapter.ega_information || mono)
+      char_height = 14;  // EGA, MDA
   }
   SetBdaWord(bda::kCharHeight, char_height);
   if (adapter.ega_information) {

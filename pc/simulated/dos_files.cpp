@@ -47,10 +47,11 @@ uint16_t DosErrorFromErrno(int error) {
 // of that drive, which the configuration maps to one host directory; every
 // other name is taken as a host path.
 std::string HostPath(const MachineConfig& config, const char* name) {
-  const std::string dos(name);
-  const bool drive_relative = dos.size() > 2 && dos[1] == ':' &&
-                              ((dos[0] >= 'A' && dos[0] <= 'Z') || (dos[0] >= 'a' && dos[0] <= 'z')) &&
-                              dos.find_first_of("/\\") == std::string::npos;
+  std::string dos(name);
+  const bool drive_relative =
+      dos.size() > 2 && dos[1] == ':' &&
+      ((dos[0] >= 'A' && dos[0] <= 'Z') || (dos[0] >= 'a' && dos[0] <= 'z')) &&
+      dos.find_first_of("/\\") == std::string::npos;
   if (!drive_relative) return dos;
   std::string dir = config.drive_directory.empty() ? "." : config.drive_directory;
   if (dir.back() != '/') dir += '/';
@@ -58,7 +59,6 @@ std::string HostPath(const MachineConfig& config, const char* name) {
 }
 
 DosResult Failed(uint16_t error) { return DosResult{true, error}; }
-
 
 }  // namespace
 
@@ -162,7 +162,8 @@ DosResult SimulatedPc::DosClose(uint16_t handle) {
     if (answer == kIgnore) return DosResult{false, 0};
     if (answer != kRetry) return Failed(dos_error::kFailOnInt24);
   }
-  if (handle < kFirstFileHandle) return handle < kDosHandles ? DosResult{false, 0} : Failed(dos_error::kInvalidHandle);
+  if (handle < kFirstFileHandle)
+    return handle < kDosHandles ? DosResult{false, 0} : Failed(dos_error::kInvalidHandle);
   const int fd = HostFd(s.handles, handle);
   if (fd < 0) return Failed(dos_error::kInvalidHandle);
   ::close(fd);
@@ -199,11 +200,14 @@ DosResult SimulatedPc::DosWrite(uint16_t handle, const void* buffer, uint16_t co
   State& s = *state_;
   const char* bytes = static_cast<const char*>(buffer);
   if (handle == kStdout || handle == kStderr) {
-    if (s.stdout_sink) s.stdout_sink(bytes, count);
-    else s.captured_stdout.append(bytes, count);
+    if (s.stdout_sink)
+      s.stdout_sink(bytes, count);
+    else
+      s.captured_stdout.append(bytes, count);
     return DosResult{false, count};
   }
-  if (handle < kFirstFileHandle) return handle < kDosHandles ? DosResult{false, count} : Failed(dos_error::kInvalidHandle);
+  if (handle < kFirstFileHandle)
+    return handle < kDosHandles ? DosResult{false, count} : Failed(dos_error::kInvalidHandle);
   const int fd = HostFd(s.handles, handle);
   if (fd < 0) return Failed(dos_error::kInvalidHandle);
   if (count == 0) {
@@ -254,7 +258,8 @@ DosSeekResult SimulatedPc::DosSeek(uint16_t handle, uint8_t origin, int32_t offs
   if (at < 0) {
     // DOS lets the position go before the start; the host does not, so the
     // nearest it can do is refuse.
-    return DosSeekResult{true, errno == EINVAL ? dos_error::kInvalidFunction : DosErrorFromErrno(errno), 0};
+    return DosSeekResult{
+        true, errno == EINVAL ? dos_error::kInvalidFunction : DosErrorFromErrno(errno), 0};
   }
   return DosSeekResult{false, 0, static_cast<uint32_t>(at)};
 }
@@ -264,9 +269,10 @@ FarAddress SimulatedPc::CriticalErrorEntry(CriticalErrorRoutine routine, void* c
   for (const CriticalEntry& entry : s.critical_entries) {
     if (entry.routine == routine && entry.context == context) return entry.address;
   }
-  const FarAddress address{layout::kCriticalEntrySegment,
-                           static_cast<uint16_t>(layout::kCriticalEntryBase +
-                                                 s.critical_entries.size() * layout::kCriticalEntryStride)};
+  const FarAddress address{
+      layout::kCriticalEntrySegment,
+      static_cast<uint16_t>(layout::kCriticalEntryBase +
+                            s.critical_entries.size() * layout::kCriticalEntryStride)};
   s.critical_entries.push_back(CriticalEntry{routine, context, address});
   return address;
 }

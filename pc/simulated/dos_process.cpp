@@ -34,7 +34,8 @@ void SimulatedPc::State::LayOutProcess() {
   Poke(psp + kPspDosCall + 2, 0xCB);
   const size_t tail = std::min(c.command_tail.size(), kTailMax);
   Poke(psp + kPspTailLength, static_cast<uint8_t>(tail));
-  for (size_t i = 0; i < tail; ++i) Poke(psp + kPspTailText + static_cast<uint32_t>(i), static_cast<uint8_t>(c.command_tail[i]));
+  for (size_t i = 0; i < tail; ++i)
+    Poke(psp + kPspTailText + static_cast<uint32_t>(i), static_cast<uint8_t>(c.command_tail[i]));
   Poke(psp + kPspTailText + static_cast<uint32_t>(tail), 0x0D);
 
   // Environment: strings, each zero-terminated, an empty string ending the
@@ -56,7 +57,8 @@ void SimulatedPc::State::LayOutProcess() {
   }
   block.resize(std::min<size_t>(block.size(), layout::kEnvironmentBytes - 1));
   const uint32_t env = Linear(layout::kEnvironmentSegment, 0);
-  for (size_t i = 0; i < block.size(); ++i) Poke(env + static_cast<uint32_t>(i), static_cast<uint8_t>(block[i]));
+  for (size_t i = 0; i < block.size(); ++i)
+    Poke(env + static_cast<uint32_t>(i), static_cast<uint8_t>(block[i]));
 }
 
 uint16_t SimulatedPc::DosVersion() {

@@ -18,24 +18,24 @@ namespace bda {
 // BIOS data area offsets within segment 0040h, as the IBM PC/AT BIOS
 // technical reference lays them out.
 constexpr uint16_t kSegment = 0x0040;
-constexpr uint16_t kEquipment = 0x10;       // word; bits 4-5 initial video mode
-constexpr uint16_t kMemorySize = 0x13;      // word, KiB
-constexpr uint16_t kKeyboardHead = 0x1A;    // word, offset of the next key
-constexpr uint16_t kKeyboardTail = 0x1C;    // word
-constexpr uint16_t kKeyboardBuffer = 0x1E;  // 16 words
-constexpr uint16_t kVideoMode = 0x49;       // byte
-constexpr uint16_t kColumns = 0x4A;         // word
-constexpr uint16_t kPageSize = 0x4C;        // word, bytes
-constexpr uint16_t kPageStart = 0x4E;       // word, byte offset of the active page
-constexpr uint16_t kCursorPositions = 0x50; // 8 x (column byte, row byte)
-constexpr uint16_t kCursorEnd = 0x60;       // byte
-constexpr uint16_t kCursorStart = 0x61;     // byte
-constexpr uint16_t kActivePage = 0x62;      // byte
-constexpr uint16_t kCrtPort = 0x63;         // word, 3B4h or 3D4h
-constexpr uint16_t kRowsMinusOne = 0x84;    // byte (EGA and later)
-constexpr uint16_t kCharHeight = 0x85;      // word (EGA and later)
-constexpr uint16_t kEgaInfo = 0x87;         // byte (EGA and later)
-constexpr uint16_t kEgaSwitches = 0x88;     // byte (EGA and later)
+constexpr uint16_t kEquipment = 0x10;        // word; bits 4-5 initial video mode
+constexpr uint16_t kMemorySize = 0x13;       // word, KiB
+constexpr uint16_t kKeyboardHead = 0x1A;     // word, offset of the next key
+constexpr uint16_t kKeyboardTail = 0x1C;     // word
+constexpr uint16_t kKeyboardBuffer = 0x1E;   // 16 words
+constexpr uint16_t kVideoMode = 0x49;        // byte
+constexpr uint16_t kColumns = 0x4A;          // word
+constexpr uint16_t kPageSize = 0x4C;         // word, bytes
+constexpr uint16_t kPageStart = 0x4E;        // word, byte offset of the active page
+constexpr uint16_t kCursorPositions = 0x50;  // 8 x (column byte, row byte)
+constexpr uint16_t kCursorEnd = 0x60;        // byte
+constexpr uint16_t kCursorStart = 0x61;      // byte
+constexpr uint16_t kActivePage = 0x62;       // byte
+constexpr uint16_t kCrtPort = 0x63;          // word, 3B4h or 3D4h
+constexpr uint16_t kRowsMinusOne = 0x84;     // byte (EGA and later)
+constexpr uint16_t kCharHeight = 0x85;       // word (EGA and later)
+constexpr uint16_t kEgaInfo = 0x87;          // byte (EGA and later)
+constexpr uint16_t kEgaSwitches = 0x88;      // byte (EGA and later)
 }  // namespace bda
 
 // Where the simulated firmware, drivers and DOS live. Only their addresses
@@ -43,13 +43,13 @@ constexpr uint16_t kEgaSwitches = 0x88;     // byte (EGA and later)
 namespace layout {
 constexpr uint32_t kMemoryBytes = 0x100000;
 constexpr uint16_t kBiosSegment = 0xF000;
-constexpr uint16_t kBiosIretOffset = 0xFF53;     // an IRET in the ROM
-constexpr uint16_t kDosSegment = 0x0300;         // DOS kernel
+constexpr uint16_t kBiosIretOffset = 0xFF53;  // an IRET in the ROM
+constexpr uint16_t kDosSegment = 0x0300;      // DOS kernel
 constexpr uint16_t kDosInt21Offset = 0x0140;
 constexpr uint16_t kDosCriticalOffset = 0x0180;  // DOS's own INT 24h handler
 constexpr uint16_t kMouseSegment = 0x0B00;       // resident mouse driver
 constexpr uint16_t kMouseOffset = 0x0010;
-constexpr uint16_t kEnvironmentSegment = 0x0F00; // 4 KiB below the PSP
+constexpr uint16_t kEnvironmentSegment = 0x0F00;  // 4 KiB below the PSP
 constexpr uint16_t kEnvironmentBytes = 0x1000;
 constexpr uint16_t kPspSegment = 0x1000;
 constexpr uint16_t kCriticalEntrySegment = 0xF000;  // entries handed out
@@ -70,17 +70,17 @@ constexpr uint16_t kFailOnInt24 = 83;
 }  // namespace dos_error
 
 struct MouseDriverState {
-  uint16_t x = 0, y = 0;       // driver units
-  uint8_t buttons = 0;         // bit 0 left, 1 right, 2 middle
-  int visibility = -1;         // visible at 0
+  uint16_t x = 0, y = 0;  // driver units
+  uint8_t buttons = 0;    // bit 0 left, 1 right, 2 middle
+  int visibility = -1;    // visible at 0
   uint16_t presses[3] = {};
   uint16_t press_x[3] = {}, press_y[3] = {};
-  uint16_t pointer_type = 0;   // 0 software text pointer
+  uint16_t pointer_type = 0;  // 0 software text pointer
   uint16_t screen_mask = 0x77FF;
   uint16_t pointer_mask = 0x7700;
-  bool drawn = false;          // the pointer is in text memory
-  uint32_t drawn_at = 0;       // linear address of the cell it covers
-  uint16_t saved_cell = 0;     // what the cell held before the pointer
+  bool drawn = false;       // the pointer is in text memory
+  uint32_t drawn_at = 0;    // linear address of the cell it covers
+  uint16_t saved_cell = 0;  // what the cell held before the pointer
 };
 
 struct CriticalEntry {

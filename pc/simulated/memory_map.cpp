@@ -42,8 +42,9 @@ uint16_t SimulatedPc::ReadWord(uint16_t segment, uint16_t offset) {
   const uint32_t at = State::Linear(segment, offset);
   state_->NoteVideoAccess(at);
   // A word at offset FFFFh takes its high byte from offset 0 of the segment.
-  return static_cast<uint16_t>(state_->Peek(at) |
-                               (state_->Peek(State::Linear(segment, static_cast<uint16_t>(offset + 1))) << 8));
+  return static_cast<uint16_t>(
+      state_->Peek(at) |
+      (state_->Peek(State::Linear(segment, static_cast<uint16_t>(offset + 1))) << 8));
 }
 
 void SimulatedPc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {

@@ -14,7 +14,9 @@ constexpr uint8_t kLineFeed = 0x0A;
 constexpr uint8_t kCarriageReturn = 0x0D;
 constexpr uint8_t kEgaMemory256K = 3;  // BL of 12h/10h: 0 64K .. 3 256K
 
-uint16_t CursorSlot(uint8_t page) { return static_cast<uint16_t>(bda::kCursorPositions + 2 * (page & 7)); }
+uint16_t CursorSlot(uint8_t page) {
+  return static_cast<uint16_t>(bda::kCursorPositions + 2 * (page & 7));
+}
 
 }  // namespace
 
@@ -93,7 +95,8 @@ void SimulatedPc::Teletype(uint8_t character) {
 VideoState SimulatedPc::GetVideoState() {
   State& s = *state_;
   ++s.stats.bios_video_calls;
-  return VideoState{s.BdaByte(bda::kVideoMode), s.BdaByte(bda::kColumns), s.BdaByte(bda::kActivePage)};
+  return VideoState{s.BdaByte(bda::kVideoMode), s.BdaByte(bda::kColumns),
+                    s.BdaByte(bda::kActivePage)};
 }
 
 EgaInformation SimulatedPc::GetEgaInformation() {

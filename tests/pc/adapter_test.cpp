@@ -95,7 +95,8 @@ TEST_P(Profiles, VideoSegmentFollowsTheCrtByte) {
   EXPECT_EQ(pc.GetVideoState().mode, p.crt_port_byte == 0xB4 ? 7 : 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Standard, Profiles, testing::ValuesIn(StandardAdapterProfiles()), TestName);
+INSTANTIATE_TEST_SUITE_P(Standard, Profiles, testing::ValuesIn(StandardAdapterProfiles()),
+                         TestName);
 
 TEST(Port3BA, Bit7TogglesOnlyOnHerculesAndStaysSteadyElsewhere) {
   int monochrome_profiles = 0;
@@ -174,7 +175,8 @@ TEST(Port3DA, AccessesOutsideARetraceStartAreCountedOnCga) {
     EXPECT_EQ(pc.stats().video_accesses_outside_retrace, c.outside) << static_cast<int>(c.how);
   }
   SimulatedPc pc = Machine(ProfileForCode(3));
-  for (uint16_t i = 0; i < 10; ++i) AccessCell(pc, Access::kNoWaitForStart, static_cast<uint16_t>(i * 2));
+  for (uint16_t i = 0; i < 10; ++i)
+    AccessCell(pc, Access::kNoWaitForStart, static_cast<uint16_t>(i * 2));
   EXPECT_GE(pc.stats().video_accesses_outside_retrace, 9u);
 }
 

@@ -277,7 +277,9 @@ TEST_P(CriticalError, TheInt24AnswerDecidesTheNextFileCall) {
   const CriticalCase& c = GetParam();
   MakeFile("book.exe", "0123456789");
   SimulatedPc pc(config_);
-  Answer answer{c.handler == Handler::kIgnore ? uint8_t{0} : c.handler == Handler::kFail ? uint8_t{3} : uint8_t{1}};
+  Answer answer{c.handler == Handler::kIgnore ? uint8_t{0}
+                : c.handler == Handler::kFail ? uint8_t{3}
+                                              : uint8_t{1}};
   if (c.handler != Handler::kDosDefault) {
     const FarAddress entry = pc.CriticalErrorEntry(Answering, &answer);
     EXPECT_EQ(entry.segment, 0xF000);

@@ -178,7 +178,8 @@ TEST(VideoBios, TeletypeWritesAtTheCursorAndHandlesLineControls) {
   struct Step {
     uint8_t character;
     uint8_t row, column;  // cursor after the step
-  } steps[] = {{'A', 2, 79}, {'B', 3, 0}, {'C', 3, 1}, {0x0D, 3, 0}, {0x0A, 4, 0}, {'D', 4, 1}, {0x08, 4, 0}};
+  } steps[] = {{'A', 2, 79}, {'B', 3, 0}, {'C', 3, 1}, {0x0D, 3, 0},
+               {0x0A, 4, 0}, {'D', 4, 1}, {0x08, 4, 0}};
   for (const Step& s : steps) {
     pc.Teletype(s.character);
     EXPECT_EQ(pc.cursor().row, s.row) << int{s.character};
@@ -200,8 +201,8 @@ TEST(VideoBios, TeletypeScrollsAtTheBottom) {
   EXPECT_EQ(pc.cursor().row, 24);
   const std::vector<uint16_t> cells = pc.VisibleCells();
   EXPECT_EQ(cells[0] & 0xFF, 'X');
-  EXPECT_EQ(cells[23 * 80] & 0xFF, 'Z');
-  EXPECT_EQ(cells[24 * 80], 0x0720);
+  EXPECT_EQ(cells[size_t{23} * 80] & 0xFF, 'Z');
+  EXPECT_EQ(cells[size_t{24} * 80], 0x0720);
 }
 
 TEST(VideoBios, CallsAreCounted) {

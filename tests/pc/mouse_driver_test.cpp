@@ -16,11 +16,13 @@ MachineConfig Config(uint8_t columns = 80, bool driver = true, uint16_t buttons 
 }
 
 uint16_t Cell(SimulatedPc& pc, int row, int column) {
-  return pc.ReadWord(pc.video_segment(), static_cast<uint16_t>((row * pc.GetVideoState().columns + column) * 2));
+  return pc.ReadWord(pc.video_segment(),
+                     static_cast<uint16_t>((row * pc.GetVideoState().columns + column) * 2));
 }
 
 void PutCell(SimulatedPc& pc, int row, int column, uint16_t cell) {
-  pc.WriteWord(pc.video_segment(), static_cast<uint16_t>((row * pc.GetVideoState().columns + column) * 2), cell);
+  pc.WriteWord(pc.video_segment(),
+               static_cast<uint16_t>((row * pc.GetVideoState().columns + column) * 2), cell);
 }
 
 TEST(MouseReset, AnswersWithAndWithoutADriver) {
@@ -88,15 +90,17 @@ TEST(MouseDriver, VisibilityCounterCapsAtZero) {
     const char* steps;
     const char* visible;
   } cases[] = {
-      {"s", "1"},     {"h", "0"},       {"hs", "00"},         {"ss", "11"},
+      {"s", "1"},     {"h", "0"},       {"hs", "00"},       {"ss", "11"},
       {"ssh", "110"}, {"shhs", "1000"}, {"shhss", "10001"}, {"sssh", "1110"},
   };
   for (const Case& c : cases) {
     SimulatedPc pc;
     pc.MouseResetDriver();
     for (size_t i = 0; c.steps[i]; ++i) {
-      if (c.steps[i] == 's') pc.MouseShowPointer();
-      else pc.MouseHidePointer();
+      if (c.steps[i] == 's')
+        pc.MouseShowPointer();
+      else
+        pc.MouseHidePointer();
       EXPECT_EQ(pc.mouse_pointer_visible(), c.visible[i] == '1') << c.steps << " step " << i;
       // The pointer is in text memory exactly while it is visible.
       EXPECT_EQ(pc.VisibleCells() != pc.CellsUnderPointer(), c.visible[i] == '1') << c.steps;
@@ -176,8 +180,10 @@ TEST(MousePointer, AWriteUnderTheVisiblePointerIsLost) {
     if (c.hide_first) pc.MouseHidePointer();
     PutCell(pc, 12, 40, 0x1F5A);
     if (c.hide_first) pc.MouseShowPointer();
-    if (c.then_move) pc.MoveMouse(0, 0);
-    else pc.MouseHidePointer();
+    if (c.then_move)
+      pc.MoveMouse(0, 0);
+    else
+      pc.MouseHidePointer();
     EXPECT_EQ(Cell(pc, 12, 40), c.after) << c.name;
   }
 }
@@ -189,10 +195,14 @@ TEST(MousePosition, UnitsFollowTheColumnCountAndMovesAreClamped) {
     uint16_t want_x, want_y;
     int pointer_column, pointer_row;
   } cases[] = {
-      {80, 0, 0, 0, 0, 0, 0},          {80, 639, 199, 639, 199, 79, 24},
-      {80, 632, 8, 632, 8, 79, 1},     {80, 631, 15, 631, 15, 78, 1},
-      {80, 5000, 5000, 639, 199, 79, 24}, {40, 16, 0, 16, 0, 1, 0},
-      {40, 15, 0, 15, 0, 0, 0},        {40, 639, 199, 639, 199, 39, 24},
+      {80, 0, 0, 0, 0, 0, 0},
+      {80, 639, 199, 639, 199, 79, 24},
+      {80, 632, 8, 632, 8, 79, 1},
+      {80, 631, 15, 631, 15, 78, 1},
+      {80, 5000, 5000, 639, 199, 79, 24},
+      {40, 16, 0, 16, 0, 1, 0},
+      {40, 15, 0, 15, 0, 0, 0},
+      {40, 639, 199, 639, 199, 39, 24},
       {40, 900, 300, 639, 199, 39, 24},
   };
   for (const Case& c : cases) {
@@ -205,7 +215,8 @@ TEST(MousePosition, UnitsFollowTheColumnCountAndMovesAreClamped) {
     EXPECT_EQ(r.x, c.want_x) << int{c.columns} << " " << c.x;
     EXPECT_EQ(r.y, c.want_y);
     const std::vector<uint16_t> cells = pc.VisibleCells();
-    EXPECT_EQ(cells[c.pointer_row * c.columns + c.pointer_column], 0x0E58) << int{c.columns} << " " << c.x;
+    EXPECT_EQ(cells[c.pointer_row * c.columns + c.pointer_column], 0x0E58)
+        << int{c.columns} << " " << c.x;
   }
 }
 
@@ -215,15 +226,15 @@ TEST(MouseButtons, PressCountsAreClearedWhenAskedAndKeepTheLastPressPosition) {
   struct Step {
     char op;  // 'm' move, 'd' down, 'u' up, 'q' query
     int button;
-    uint16_t x, y;               // for 'm'; for 'q' the expected press position
-    uint16_t state, count;       // for 'q'
+    uint16_t x, y;          // for 'm'; for 'q' the expected press position
+    uint16_t state, count;  // for 'q'
   } steps[] = {
-      {'m', 0, 16, 24, 0, 0},  {'d', 0, 0, 0, 0, 0},      {'u', 0, 0, 0, 0, 0},
-      {'m', 0, 80, 40, 0, 0},  {'d', 0, 0, 0, 0, 0},      {'q', 0, 80, 40, 1, 2},
-      {'q', 0, 80, 40, 1, 0},  {'d', 0, 0, 0, 0, 0},      {'q', 0, 80, 40, 1, 0},  // held: no new press
-      {'d', 1, 0, 0, 0, 0},    {'q', 1, 80, 40, 3, 1},    {'u', 0, 0, 0, 0, 0},
-      {'q', 0, 80, 40, 2, 0},  {'m', 0, 0, 0, 0, 0},      {'d', 2, 0, 0, 0, 0},
-      {'q', 2, 0, 0, 6, 1},    {'q', 1, 80, 40, 6, 0},
+      {'m', 0, 16, 24, 0, 0}, {'d', 0, 0, 0, 0, 0},   {'u', 0, 0, 0, 0, 0},
+      {'m', 0, 80, 40, 0, 0}, {'d', 0, 0, 0, 0, 0},   {'q', 0, 80, 40, 1, 2},
+      {'q', 0, 80, 40, 1, 0}, {'d', 0, 0, 0, 0, 0},   {'q', 0, 80, 40, 1, 0},  // held: no new press
+      {'d', 1, 0, 0, 0, 0},   {'q', 1, 80, 40, 3, 1}, {'u', 0, 0, 0, 0, 0},
+      {'q', 0, 80, 40, 2, 0}, {'m', 0, 0, 0, 0, 0},   {'d', 2, 0, 0, 0, 0},
+      {'q', 2, 0, 0, 6, 1},   {'q', 1, 80, 40, 6, 0},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     const Step& s = steps[i];
