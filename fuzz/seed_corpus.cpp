@@ -1,0 +1,106 @@
+// Writes the seeds of every fuzz target into a working corpus:
+//   fuzz_seeds CORPUS_ROOT
+// puts CORPUS_ROOT/<target>/seed-<name> files made from the seed books (and
+// for the terminal decoder, typical terminal input). Existing files of the
+// same name are replaced; the fuzzer's own finds are left alone.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "book/line_coder.h"
+#include "fuzz/seed_books.h"
+#include "fuzz/viewer_script.h"
+
+namespace {
+
+using namespace leafwell;
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+class SeedWriter {
+ public:
+  explicit SeedWriter(fs::path root) : root_(std::move(root)) {}
+
+  void Write(const std::string& target, const std::string& name, const Bytes& bytes) {
+    const fs::path directory = root_ / target;
+    fs::create_directories(directory);
+    std::ofstream out(directory / ("seed-" + name), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write a seed under " + directory.string());
+    ++written_;
+  }
+
+  size_t written() const { return written_; }
+
+ private:
+  fs::path root_;
+  size_t written_ = 0;
+};
+
+// Scripts for the viewer target: none, the keys, and the mouse.
+std::vector<std::pair<std::string, Bytes>> ViewerScripts() {
+  using namespace script_byte;
+  return {
+      {"no_script", {}},
+      {"keys",
+       {kTab, kTab, kEnter, kPageUp, kShiftTab, kDown, kUp, kRight, kLeft, 'F', 's', kEnter,
+        kPageDown, kPageDown, kPageUp, kSpace}},
+      {"mouse",
+       {kMove | 2, 10, kLeftClick, kMove | 4, 44, kLeftPress, kLeftRelease, kMove | 9, 30,
+        kLeftClick, kRightClick}},
+  };
+}
+
+// Typical terminal input: byte 0 is the mode and chunk length (see the
+// target), the rest what a terminal sends.
+std::vector<std::pair<std::string, std::string>> TerminalInputs() {
+  return {
+      {"keys_utf8", std::string("\x01") + "ab\r\t\x7f\x1b[A\x1b[B\x1bOC\x1b[5~\x1b[6~\x1b[Z"},
+      {"function_keys", std::string("\x07") + "\x1bOP\x1b[15~\x1b[1;5A\x1b[24;2~\x1b[7~\x1b[8^"},
+      {"alt_and_esc", std::string("\x03") + "\x1b"
+                                            "a\x1b\x1b[A\x1b"},
+      {"sgr_mouse", std::string("\x01") + "\x1b[<0;10;5M\x1b[<0;10;5m\x1b[<2;80;25M\x1b[<35;3;4M"},
+      {"legacy_mouse", std::string("\x00", 1) + "\x1b[M +%\x1b[M#+%\x1b[M@!!"},
+      {"utf8_text", std::string("\x1f") + "\xc3\xa9\xe2\x94\x80\xe2\x96\x91\xf0\x9f\x98\x80"},
+      {"csi_u", std::string("\x05") + "\x1b[97;5u\x1b[13;2u\x1b[9;2u"},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds CORPUS_ROOT\n");
+    return 2;
+  }
+  SeedWriter seeds(argv[1]);
+  for (const SeedBook& seed : SeedBooks()) {
+    const Bytes file = SeedProgramFile(seed.book);
+    for (const auto& [script_name, script] : ViewerScripts()) {
+      Bytes input{static_cast<uint8_t>(script.size())};
+      input.insert(input.end(), script.begin(), script.end());
+      input.insert(input.end(), file.begin(), file.end());
+      seeds.Write("viewer", seed.name + "-" + script_name, input);
+    }
+    int line_number = 0;
+    for (const PageSpec& page : seed.book.pages) {
+      for (const std::string& line : page.lines) {
+        const Bytes coded = CodeLine(line);
+        if (!coded.empty()) {
+          seeds.Write("line_code", seed.name + "-" + std::to_string(++line_number), coded);
+        }
+      }
+    }
+  }
+  for (const auto& [name, text] : TerminalInputs()) {
+    seeds.Write("terminal_input", name, Bytes(text.begin(), text.end()));
+  }
+  std::printf("%zu seed(s) written under %s\n", seeds.written(), argv[1]);
+  return 0;
+}
