@@ -95,6 +95,11 @@ class Compiler {
     if (size && !size->value.fit) {
       rows = size->value.rows;
       columns = size->value.columns;
+      if (static_cast<int>(page.rows.size()) > rows) {
+        diagnostics_.Error(page.rows[rows].where,
+                           "the page has " + std::to_string(page.rows.size()) +
+                               " rows of text; its window has " + std::to_string(rows));
+      }
     } else {
       rows = std::max<int>(1, static_cast<int>(page.rows.size()));
       int widest = 0;
@@ -264,13 +269,15 @@ class Compiler {
     for (size_t p = 0; p < pages.size(); ++p) {
       for (const SharedLetter& shared : SharedFirstLetters(pages[p].texts)) {
         const SourceLink& first = source_.pages[p].links[shared.links[0]];
-        for (size_t k = 1; k < shared.links.size(); ++k) {
-          const SourceLink& link = source_.pages[p].links[shared.links[k]];
-          diagnostics_.Warning(link.where, "this link and the link at line " +
-                                               std::to_string(first.where.line) +
-                                               " both begin with " + std::string(1, shared.letter) +
-                                               "; the key steps from one to the other");
-        }
+        const SourceLink& second = source_.pages[p].links[shared.links[1]];
+        const std::string others =
+            shared.links.size() > 2
+                ? " and " + std::to_string(shared.links.size() - 2) + " more links"
+                : "";
+        diagnostics_.Warning(second.where, "this link, the link at line " +
+                                               std::to_string(first.where.line) + others +
+                                               " begin with " + std::string(1, shared.letter) +
+                                               "; the key steps from one to the next");
       }
     }
   }

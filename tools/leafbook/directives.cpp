@@ -235,7 +235,6 @@ class DirectiveParser {
     if (!ParseLink(line_, words_[3].index, *row, *column, link, text_columns, next, diagnostics_)) {
       return;
     }
-    link.where = WordAt(0);
     for (; next < line_.text.size(); ++next) {
       if (line_.text[next] != U' ') {
         return diagnostics_.Error(At(next), "unexpected text after the link");
