@@ -1,5 +1,5 @@
-// Named display adapters as their hardware and BIOS answer the tests of
-// Part 3.1. Each expected_code was worked out by hand through the steps of
+// Named display adapters as their hardware and BIOS answer the adapter
+// identification. Each expected_code was worked out by hand through the steps of
 // the identification (step numbers in the comments).
 #include "pc/simulated/simulated_pc.h"
 
@@ -126,7 +126,7 @@ AdapterProfile ProfileForCode(uint16_t adapter_code) {
   for (const AdapterProfile& p : StandardAdapterProfiles()) {
     if (p.expected_code == adapter_code) return p;
   }
-  // Not a class of Part 3.1: the most common machine.
+  // Not an adapter class: the most common machine.
   return ProfileForCode(7);
 }
 

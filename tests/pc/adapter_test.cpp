@@ -1,5 +1,5 @@
 // The adapter profiles: what both identification services and the two
-// status ports answer, and that the identification steps of Part 3.1,
+// status ports answer, and that the adapter identification steps,
 // walked through here independently of screen/, reach each expected_code.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ SimulatedPc Machine(const AdapterProfile& profile) {
   return SimulatedPc(c);
 }
 
-// Part 3.1, step by step, as a reference for the profiles.
+// The identification, step by step, as a reference for the profiles.
 uint16_t WalkIdentification(Pc& pc) {
   auto mono = [&] { return pc.ReadByte(0x40, 0x63) == 0xB4; };
   if (mono()) {
@@ -146,7 +146,7 @@ TEST(Port3DA, Bit0CyclesBetweenDisplayAndRetrace) {
   EXPECT_EQ(pc.stats().port_reads[0x3DA], 61u);
 }
 
-// The Part 3.2 retrace-safe access, and variants that break one rule.
+// The retrace-safe access of the text screen, and variants that break one rule.
 enum class Access { kSafe, kInterruptsOn, kNoWaitForStart, kTwoPerRetrace };
 
 void AccessCell(SimulatedPc& pc, Access how, uint16_t offset) {
