@@ -27,7 +27,9 @@ BookSpec LinkedPages() {
   PageSpec first = Page("First", 3, 5, 6, 40);
   first.frame_style = -2;
   first.next_page = true;
-  first.lines = {" Start here.", "", " Go to        or to", "", "  \x01Emphasis\x01 and ---- runs"};
+  first.lines = {" Start here.", "", " Go to        or to", "",
+                 "  \x01"
+                 "Emphasis\x01 and ---- runs"};
   first.links = {{3, 8, 2, "Second"}, {3, 22, 3, "Third"}};
   PageSpec second = Page("Second", 8, 20, 4, 30);
   second.frame_style = 3;

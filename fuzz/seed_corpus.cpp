@@ -1,20 +1,28 @@
 // Writes the seeds of every fuzz target into a working corpus:
-//   fuzz_seeds CORPUS_ROOT
-// puts CORPUS_ROOT/<target>/seed-<name> files made from the seed books (and
-// for the terminal decoder, typical terminal input). Existing files of the
-// same name are replaced; the fuzzer's own finds are left alone.
+//   fuzz_seeds CORPUS_ROOT [FILE...]
+// puts CORPUS_ROOT/<target>/seed-<name> files made from the seed books, from
+// each FILE that carries a book (the handbook's program file; its book is
+// moved onto a small program part first) and from each book source FILE
+// (*.book; its @include lines replaced by the files they name, and built
+// when it builds on its own). Existing
+// seeds of the same name are replaced; the fuzzer's own finds are left alone.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "book/book_reader.h"
 #include "book/line_coder.h"
+#include "fuzz/book_build.h"
 #include "fuzz/seed_books.h"
 #include "fuzz/viewer_script.h"
+#include "tools/leafbook/relocate.h"
 
 namespace {
 
@@ -42,6 +50,14 @@ class SeedWriter {
   fs::path root_;
   size_t written_ = 0;
 };
+
+Bytes AsBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 // Scripts for the viewer target: none, the keys, and the mouse.
 std::vector<std::pair<std::string, Bytes>> ViewerScripts() {
@@ -72,35 +88,83 @@ std::vector<std::pair<std::string, std::string>> TerminalInputs() {
   };
 }
 
+// The seeds of every target that reads a program file.
+void WriteBookSeeds(SeedWriter& seeds, const std::string& name, const Bytes& file) {
+  for (const auto& [script_name, script] : ViewerScripts()) {
+    Bytes input{static_cast<uint8_t>(script.size())};
+    input.insert(input.end(), script.begin(), script.end());
+    input.insert(input.end(), file.begin(), file.end());
+    seeds.Write("viewer", name + "-" + script_name, input);
+  }
+  seeds.Write("leafbook_file", name, file);
+  seeds.Write("book_round_trip", name, file);
+  const BookReadResult read = ReadBook(file);
+  if (!read.book) throw std::runtime_error("the seed " + name + " carries no book");
+  int line_number = 0;
+  for (const RawPage& page : read.book->pages) {
+    for (const std::vector<uint8_t>& coded : page.coded_lines) {
+      if (!coded.empty())
+        seeds.Write("line_code", name + "-" + std::to_string(++line_number), coded);
+    }
+  }
+  seeds.Write("source_parser", name, AsBytes(UnpackFile(file, *read.book).source));
+}
+
+// A book source with each "@include FILE" line replaced by that file.
+std::string Inlined(const fs::path& path) {
+  std::istringstream lines(ReadText(path));
+  std::string out, line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("@include ", 0) == 0) {
+      out += ReadText(path.parent_path() / line.substr(9));
+    } else {
+      out += line + '\n';
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_seeds CORPUS_ROOT\n");
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: fuzz_seeds CORPUS_ROOT [FILE...]\n");
     return 2;
   }
-  SeedWriter seeds(argv[1]);
-  for (const SeedBook& seed : SeedBooks()) {
-    const Bytes file = SeedProgramFile(seed.book);
-    for (const auto& [script_name, script] : ViewerScripts()) {
-      Bytes input{static_cast<uint8_t>(script.size())};
-      input.insert(input.end(), script.begin(), script.end());
-      input.insert(input.end(), file.begin(), file.end());
-      seeds.Write("viewer", seed.name + "-" + script_name, input);
+  try {
+    SeedWriter seeds(argv[1]);
+    for (const SeedBook& seed : SeedBooks()) {
+      WriteBookSeeds(seeds, seed.name, SeedProgramFile(seed.book));
     }
-    int line_number = 0;
-    for (const PageSpec& page : seed.book.pages) {
-      for (const std::string& line : page.lines) {
-        const Bytes coded = CodeLine(line);
-        if (!coded.empty()) {
-          seeds.Write("line_code", seed.name + "-" + std::to_string(++line_number), coded);
+    for (const auto& [name, text] : TerminalInputs()) {
+      seeds.Write("terminal_input", name, AsBytes(text));
+    }
+    for (int i = 2; i < argc; ++i) {
+      const fs::path path(argv[i]);
+      const std::string name = path.stem().string();
+      if (path.extension() == ".book") {
+        const std::string whole = Inlined(path);
+        seeds.Write("source_parser", name, AsBytes(ReadText(path)));
+        seeds.Write("source_parser", name + "-inlined", AsBytes(whole));
+        // A source that builds on its own gives a book to seed the others.
+        Diagnostics diagnostics;
+        if (const auto built = BuildFromSource(whole, diagnostics)) {
+          WriteBookSeeds(seeds, name + "-built", *built);
         }
+        continue;
       }
+      const std::string carrier = ReadText(path);
+      Bytes moved;
+      std::string error;
+      if (!RelocateBook(AsBytes(carrier), StandInProgram(), moved, error)) {
+        throw std::runtime_error(path.string() + ": " + error);
+      }
+      WriteBookSeeds(seeds, name, moved);
     }
+    std::printf("%zu seed(s) written under %s\n", seeds.written(), argv[1]);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "fuzz_seeds: %s\n", failure.what());
+    return 1;
   }
-  for (const auto& [name, text] : TerminalInputs()) {
-    seeds.Write("terminal_input", name, Bytes(text.begin(), text.end()));
-  }
-  std::printf("%zu seed(s) written under %s\n", seeds.written(), argv[1]);
   return 0;
 }

@@ -1,0 +1,56 @@
+#include "fuzz/book_build.h"
+
+#include <array>
+#include <sstream>
+
+#include "tools/leafbook/build_book.h"
+#include "tools/leafbook/compiler.h"
+#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/source_files.h"
+#include "tools/leafbook/source_parser.h"
+#include "tools/leafbook/unpack.h"
+
+namespace leafwell {
+
+namespace {
+
+constexpr size_t kNameRecordAt = 4;
+
+constexpr std::array<uint8_t, 24> MakeStandIn() {
+  std::array<uint8_t, 24> program{'M', 'Z'};
+  for (size_t i = 0; i < kNameRecordLength; ++i) {
+    program[kNameRecordAt + i] = static_cast<uint8_t>(kDeliveredNameRecord[i]);
+  }
+  return program;
+}
+
+constexpr std::array<uint8_t, 24> kStandIn = MakeStandIn();
+constexpr char kSourceName[] = "fuzz.book";
+
+}  // namespace
+
+std::span<const uint8_t> StandInProgram() { return kStandIn; }
+
+std::optional<std::vector<uint8_t>> BuildFromSource(const std::string& source,
+                                                    Diagnostics& diagnostics) {
+  const std::vector<SourceLine> lines = SplitSourceText(source, kSourceName, diagnostics);
+  const SourceBook parsed = ParseSource(lines, kSourceName, diagnostics);
+  const std::optional<CompiledBook> book = CompileBook(parsed, diagnostics);
+  if (!book || diagnostics.has_errors()) return std::nullopt;
+  return AssembleProgramFile(*book, kStandIn, kNameRecordAt);
+}
+
+Unpacked UnpackFile(std::span<const uint8_t> file, const RawBook& book) {
+  const size_t program_size = std::min<uint64_t>(book.trailer.header_position, file.size());
+  UnpackResult result =
+      UnpackBook(book, NameRecordAgainst(file.first(program_size), StandInProgram()));
+  return {std::move(result.source), std::move(result.warnings)};
+}
+
+std::string DiagnosticsText(const Diagnostics& diagnostics) {
+  std::ostringstream out;
+  diagnostics.Print(out);
+  return out.str();
+}
+
+}  // namespace leafwell
