@@ -62,7 +62,10 @@ class BookChecker {
       facts.line_lengths.push_back(static_cast<int>(page.lines[r].size()));
       facts.coded_lengths.push_back(page.line_lengths[r]);
     }
-    const size_t usable = std::min<size_t>(book_.header.link_count, kMaxGlobalLinks);
+    // Numbers past the links that could be read are judged like those past
+    // the table.
+    const size_t usable = std::min<size_t>(
+        {book_.header.link_count, static_cast<size_t>(kMaxGlobalLinks), book_.links.size()});
     for (size_t i = 0; i < page.links.size(); ++i) {
       const PageLinkRecord& record = page.links[i];
       const uint16_t number = record.link_number;
