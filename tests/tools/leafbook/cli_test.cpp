@@ -1,0 +1,114 @@
+// The leafbook program as a user runs it: exit codes, outputs written only
+// on success and with the execute bit, the NameRecord patched.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include "book/book_reader.h"
+#include "leafbook_test_support.h"
+
+#ifdef LEAFBOOK_PROGRAM
+
+namespace leafwell {
+namespace {
+
+int Leafbook(const std::string& arguments, const ScratchFolder& folder) {
+  const std::string command = std::string(LEAFBOOK_PROGRAM) + " " + arguments + " >" +
+                              folder.File("out.txt") + " 2>" + folder.File("err.txt");
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(Cli, BuildsChecksAndUnpacksTheHandbookOnTheRealViewer) {
+  ScratchFolder folder;
+  const std::string out = folder.File("handbook");
+  ASSERT_EQ(Leafbook(std::string("build ") + LEAFBOOK_HANDBOOK_SOURCE + " -o " + out +
+                         " --viewer " + LEAFWELL_PROGRAM,
+                     folder),
+            0)
+      << ReadText(folder.File("err.txt"));
+  struct stat info {};
+  ASSERT_EQ(stat(out.c_str(), &info), 0);
+  EXPECT_TRUE(info.st_mode & S_IXUSR);
+  EXPECT_EQ(Leafbook("check " + out, folder), 0) << ReadText(folder.File("err.txt"));
+
+  // The NameRecord holds the book's name and mouse switch; the rest of the
+  // program part is the viewer unchanged.
+  const std::vector<uint8_t> viewer = ReadBytes(LEAFWELL_PROGRAM);
+  const std::vector<uint8_t> built = ReadBytes(out);
+  const std::vector<size_t> records = FindNameRecord(viewer);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_TRUE(std::equal(viewer.begin(), viewer.end(), built.begin()));
+
+  const std::string source = folder.File("unpacked.book");
+  ASSERT_EQ(Leafbook("unpack " + out + " -o " + source + " --viewer " + LEAFWELL_PROGRAM, folder),
+            0);
+  ASSERT_EQ(
+      Leafbook("build " + source + " -o " + folder.File("again") + " --viewer " + LEAFWELL_PROGRAM,
+               folder),
+      0)
+      << ReadText(folder.File("err.txt"));
+  EXPECT_TRUE(ReadBytes(folder.File("again")) == built);
+}
+
+TEST(Cli, ExitCodes) {
+  ScratchFolder folder;
+  const std::string viewer = folder.Write("viewer", StandInViewer(800));
+  const std::string good = folder.Write("good.book", "= One\ntext\n");
+  const std::string bad = folder.Write("bad.book", "= One\n[x](Two)\n");
+  EXPECT_EQ(Leafbook("", folder), 2);
+  EXPECT_EQ(Leafbook("frobnicate", folder), 2);
+  EXPECT_EQ(Leafbook("build " + good, folder), 2);  // no -o
+  EXPECT_EQ(Leafbook("build " + good + " -o x --bogus", folder), 2);
+  EXPECT_EQ(Leafbook("build --help", folder), 0);
+  EXPECT_NE(ReadText(folder.File("out.txt")).find("Usage: leafbook build"), std::string::npos);
+
+  const std::string out = folder.File("out.exe");
+  EXPECT_EQ(Leafbook("build " + bad + " -o " + out + " --viewer " + viewer, folder), 1);
+  EXPECT_NE(ReadText(folder.File("err.txt")).find(bad + ":2:5: error: no page is titled"),
+            std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  EXPECT_EQ(Leafbook("build " + good + " -o " + out + " --viewer " + viewer, folder), 0);
+  EXPECT_EQ(Leafbook("check " + viewer, folder), 1);  // no book
+  EXPECT_EQ(Leafbook("check " + out, folder), 0);
+  EXPECT_EQ(Leafbook("dump " + out + " --json", folder), 0);
+  EXPECT_NE(ReadText(folder.File("out.txt")).find("\"title\": \"One\""), std::string::npos);
+  EXPECT_EQ(Leafbook("render " + out + " --format text", folder), 0);
+  EXPECT_NE(ReadText(folder.File("out.txt")).find("text"), std::string::npos);
+  EXPECT_EQ(Leafbook("render " + out + " --format jpeg", folder), 2);
+}
+
+TEST(Cli, TheNameRecordMustBeFoundExactlyOnce) {
+  ScratchFolder folder;
+  const std::string good = folder.Write("good.book", "= One\ntext\n");
+  std::vector<uint8_t> twice = StandInViewer(900);
+  std::copy_n(kDeliveredNameRecord, kNameRecordLength, twice.begin() + 700);
+  const std::string none = folder.Write("none", std::vector<uint8_t>(900, 0x90));
+  const std::string two = folder.Write("two", twice);
+  EXPECT_EQ(Leafbook("build " + good + " -o " + folder.File("o") + " --viewer " + none, folder), 1);
+  EXPECT_NE(ReadText(folder.File("err.txt")).find("holds no NameRecord"), std::string::npos);
+  EXPECT_EQ(Leafbook("build " + good + " -o " + folder.File("o") + " --viewer " + two, folder), 1);
+  EXPECT_NE(ReadText(folder.File("err.txt")).find("more than once"), std::string::npos);
+}
+
+TEST(Cli, AttachMovesABookOntoAnotherProgram) {
+  ScratchFolder folder;
+  const std::string small = folder.Write("small", StandInViewer(800));
+  const std::string large = folder.Write("large", StandInViewer(9000, 3));
+  const std::string book = folder.Write("b.book", "= One\n[two](Two)\n= Two\n[one](One)\n");
+  ASSERT_EQ(Leafbook("build " + book + " -o " + folder.File("a") + " --viewer " + small, folder),
+            0);
+  ASSERT_EQ(
+      Leafbook("attach " + folder.File("a") + " --viewer " + large + " -o " + folder.File("b"),
+               folder),
+      0)
+      << ReadText(folder.File("err.txt"));
+  EXPECT_EQ(Leafbook("check " + folder.File("b"), folder), 0) << ReadText(folder.File("err.txt"));
+  EXPECT_EQ(ReadBytes(folder.File("b")).size(), ReadBytes(folder.File("a")).size() + 8200);
+}
+
+}  // namespace
+}  // namespace leafwell
+
+#endif  // LEAFBOOK_PROGRAM
