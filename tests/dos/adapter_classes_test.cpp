@@ -21,6 +21,8 @@ struct AdapterClass {
   uint16_t code;
 };
 
+void PrintTo(const AdapterClass& adapter, std::ostream* out) { *out << adapter.machine; }
+
 // What ADAPTER.COM printed.
 struct ProbeAnswer {
   unsigned crt = 0, toggle = 0;

@@ -1,8 +1,11 @@
 #include "tests/dos/dos_files.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
+#include "tests/dos/child_process.h"
+#include "tests/dos/dosbox_run.h"
 #include "viewer/viewer.h"
 
 namespace leafwell::dos {
@@ -12,13 +15,54 @@ namespace {
 constexpr uint16_t kRecordHeader = 16;
 constexpr uint16_t kRecordSize = kRecordHeader + 2 * 2000;
 
+class TemporaryFolder {
+ public:
+  TemporaryFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "leafwell-book-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+    path_ = pattern;
+  }
+  ~TemporaryFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs leafbook with the arguments and "-o output"; the output's bytes.
+std::vector<uint8_t> RunLeafbook(std::vector<std::string> arguments,
+                                 const std::filesystem::path& output) {
+  arguments.insert(arguments.begin(), LEAFWELL_LEAFBOOK);
+  arguments.insert(arguments.end(), {"-o", output.string()});
+  const CommandResult result = RunCommand(arguments, {}, std::chrono::seconds(30));
+  if (result.timed_out || result.status != 0) {
+    throw std::runtime_error("leafbook " + arguments[1] + " failed: " + result.output);
+  }
+  return ReadBinaryFile(output);
+}
+
 }  // namespace
 
 std::vector<uint8_t> AttachBook(const std::vector<uint8_t>& program, const BookSpec& book) {
-  std::vector<uint8_t> file = program;
-  const std::vector<uint8_t> bytes = WriteBook(book, static_cast<uint32_t>(program.size()));
-  file.insert(file.end(), bytes.begin(), bytes.end());
-  return file;
+  const TemporaryFolder folder;
+  WriteBinaryFile(folder.path() / "viewer.exe", program);
+  WriteBinaryFile(folder.path() / "book.bin", WriteBook(book, 0));
+  return RunLeafbook({"attach", (folder.path() / "book.bin").string(), "--viewer",
+                      (folder.path() / "viewer.exe").string()},
+                     folder.path() / "out.exe");
+}
+
+std::vector<uint8_t> BuildBook(const std::filesystem::path& program,
+                               const std::filesystem::path& source) {
+  const TemporaryFolder folder;
+  return RunLeafbook({"build", source.string(), "--viewer", program.string()},
+                     folder.path() / "out.exe");
 }
 
 void SetMouseSwitch(std::vector<uint8_t>& program, bool on) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,14 @@
 
 namespace leafwell::dos {
 
-// LEAFWELL.EXE with the book's bytes behind it; the positions in the book
-// count from the start of the program file.
+// LEAFWELL.EXE with the book behind it, put there by the authoring tool:
+// the book is written on its own and `leafbook attach` moves it onto the
+// program. Throws std::runtime_error with the tool's messages if it fails.
 std::vector<uint8_t> AttachBook(const std::vector<uint8_t>& program, const BookSpec& book);
+// `leafbook build SOURCE --viewer PROGRAM`: a book source compiled onto the
+// program file; throws std::runtime_error as above.
+std::vector<uint8_t> BuildBook(const std::filesystem::path& program,
+                               const std::filesystem::path& source);
 // Sets the NameRecord's mouse switch (its 13th character) in a program file.
 void SetMouseSwitch(std::vector<uint8_t>& program, bool on);
 

@@ -1,19 +1,10 @@
 #include "tests/dos/dosbox_run.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <stdexcept>
-#include <thread>
-
-extern char** environ;
 
 namespace leafwell::dos {
 
@@ -42,8 +33,8 @@ void WriteBinaryFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 namespace {
 
-std::string Conf(const fs::path& drive, const std::vector<std::string>& commands,
-                 const DosboxOptions& options) {
+std::string Conf(const fs::path& drive, const fs::path& captures,
+                 const std::vector<std::string>& commands, const DosboxOptions& options) {
   std::map<std::string, std::map<std::string, std::string>> sections = {
       {"sdl", {{"fullscreen", "false"}, {"autolock", "false"}}},
       {"dosbox", {{"machine", options.machine}, {"memsize", "16"}}},
@@ -52,6 +43,17 @@ std::string Conf(const fs::path& drive, const std::vector<std::string>& commands
       {"speaker", {{"pcspeaker", "false"}, {"tandy", "off"}}},
       {"render", {{"frameskip", "0"}}},
   };
+  if (!options.display_environment.empty()) {
+    // Pixels as the emulated adapter makes them: no scaler, no aspect
+    // correction; with the pointer not locked to the window, the host
+    // pointer's place in the window is the emulated pointer's place.
+    sections["sdl"].insert({{"output", "surface"},
+                            {"windowresolution", "original"},
+                            {"fulldouble", "false"},
+                            {"sensitivity", "100"}});
+    sections["render"].insert({{"aspect", "false"}, {"scaler", "none"}});
+    sections["dosbox"].insert({"captures", captures.string()});
+  }
   std::ostringstream conf;
   for (const auto& [section, settings] : sections) {
     conf << "[" << section << "]\n";
@@ -71,10 +73,11 @@ DosboxRun::DosboxRun() {
   root_ = pattern;
   drive_ = root_ / "c";
   fs::create_directory(drive_);
+  fs::create_directory(captures());
 }
 
 DosboxRun::~DosboxRun() {
-  if (pid_ > 0) Wait(std::chrono::seconds(0));
+  process_.reset();
   std::error_code ignored;
   fs::remove_all(root_, ignored);
 }
@@ -99,58 +102,34 @@ DosboxResult DosboxRun::Run(const std::vector<std::string>& commands,
 
 void DosboxRun::Start(const std::vector<std::string>& commands, const DosboxOptions& options) {
   const fs::path conf = root_ / "dosbox.conf";
-  const std::string text = Conf(drive_, commands, options);
+  const std::string text = Conf(drive_, captures(), commands, options);
   WriteBinaryFile(conf, std::vector<uint8_t>(text.begin(), text.end()));
 
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view name(*entry);
-    if (name.starts_with("SDL_") || name.starts_with("DISPLAY=")) continue;
-    environment.emplace_back(*entry);
+  ProcessSpec spec;
+  if (options.display_environment.empty()) {
+    // Headless: no display is needed or used.
+    spec.environment = EnvironmentWithout({"SDL_", "DISPLAY="});
+    spec.environment.emplace_back("SDL_VIDEODRIVER=dummy");
+  } else {
+    spec.environment = options.display_environment;
+    spec.environment.emplace_back("SDL_VIDEODRIVER=x11");
   }
-  // Headless: no display is needed or used.
-  environment.emplace_back("SDL_VIDEODRIVER=dummy");
-  environment.emplace_back("SDL_AUDIODRIVER=dummy");
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-
-  const std::string log = (root_ / "dosbox.log").string();
-  const std::string conf_path = conf.string();
-  std::vector<std::string> arguments = {"dosbox", "-conf", conf_path, "-noconsole", "-exit"};
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  // DOSBox writes its own files (captures) relative to where it runs.
-  posix_spawn_file_actions_addchdir_np(&actions, root_.c_str());
-  pid_t pid = -1;
-  const int error = posix_spawnp(&pid, "dosbox", &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start dosbox");
-  pid_ = pid;
+  spec.environment.emplace_back("SDL_AUDIODRIVER=dummy");
+  spec.arguments = {"dosbox", "-conf", conf.string(), "-noconsole", "-exit"};
+  spec.output = root_ / "dosbox.log";
+  // DOSBox writes its own files relative to where it runs.
+  spec.directory = root_;
+  process_ = std::make_unique<ChildProcess>(spec);
 }
 
-DosboxResult DosboxRun::Wait(std::chrono::seconds timeout) {
+DosboxResult DosboxRun::Wait(std::chrono::milliseconds timeout) {
   DosboxResult result;
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  int status = 0;
-  while (waitpid(pid_, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= deadline) {
-      result.timed_out = true;
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (const std::optional<int> status = process_->WaitFor(timeout)) {
+    result.exit_status = *status;
+  } else {
+    result.timed_out = true;
   }
-  pid_ = -1;
-  if (!result.timed_out && WIFEXITED(status)) result.exit_status = WEXITSTATUS(status);
+  process_.reset();
   const std::vector<uint8_t> log = ReadBinaryFile(root_ / "dosbox.log");
   result.log.assign(log.begin(), log.end());
   return result;

@@ -36,6 +36,8 @@ struct KeyScenario {
   bool mouse_switch;
 };
 
+void PrintTo(const KeyScenario& scenario, std::ostream* out) { *out << scenario.name; }
+
 class KeyScenarios : public ViewerScenarios, public testing::WithParamInterface<KeyScenario> {};
 
 TEST_P(KeyScenarios, EveryScreenMatchesTheSimulatedPc) {
@@ -95,6 +97,8 @@ struct RejectedBook {
   const char* name;
   int cut;  // bytes of the book taken away from the end, -1: no book at all
 };
+
+void PrintTo(const RejectedBook& book, std::ostream* out) { *out << book.name; }
 
 class RejectedBooks : public ViewerScenarios, public testing::WithParamInterface<RejectedBook> {};
 
