@@ -65,6 +65,15 @@ std::vector<uint8_t> BuildBook(const std::filesystem::path& program,
                      folder.path() / "out.exe");
 }
 
+ScreenPicture RenderFirstScreen(const std::vector<uint8_t>& program_file) {
+  const TemporaryFolder folder;
+  WriteBinaryFile(folder.path() / "book.exe", program_file);
+  const std::vector<uint8_t> cells =
+      RunLeafbook({"render", (folder.path() / "book.exe").string(), "--format", "cells"},
+                  folder.path() / "cells.txt");
+  return ScreenPicture::Parse(std::string(cells.begin(), cells.end()));
+}
+
 void SetMouseSwitch(std::vector<uint8_t>& program, bool on) {
   const std::string name = "HANDBOOK.EXE";
   const auto found = std::search(program.begin(), program.end(), name.begin(), name.end());

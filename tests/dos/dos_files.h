@@ -22,6 +22,9 @@ std::vector<uint8_t> AttachBook(const std::vector<uint8_t>& program, const BookS
 // program file; throws std::runtime_error as above.
 std::vector<uint8_t> BuildBook(const std::filesystem::path& program,
                                const std::filesystem::path& source);
+// `leafbook render FILE --format cells`: the viewer's first screen for the
+// program file, drawn by the core on the simulated PC.
+ScreenPicture RenderFirstScreen(const std::vector<uint8_t>& program_file);
 // Sets the NameRecord's mouse switch (its 13th character) in a program file.
 void SetMouseSwitch(std::vector<uint8_t>& program, bool on);
 

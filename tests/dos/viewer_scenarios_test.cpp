@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/scripted/picture_assert.h"
 #include "tests/dos/viewer_run.h"
 
 namespace leafwell::dos {
@@ -91,6 +92,32 @@ TEST_F(ViewerScenarios, EscPutsBackTheDosScreenAndCursor) {
   EXPECT_EQ(after.cursor.end, before.cursor.end);
   // While the viewer ran, the screen was its own.
   EXPECT_NE(run.records[1].screen, after.screen);
+}
+
+// The project's handbook, built onto the DOS viewer by leafbook: its first
+// page as leafbook renders it, then the screens after a link is followed.
+TEST_F(ViewerScenarios, HandbookBuiltByLeafbookMatchesItsRender) {
+  const std::vector<uint8_t> file =
+      BuildBook(build_ / "LEAFWELL.EXE",
+                std::filesystem::path(LEAFWELL_SOURCE_DIR) / "handbook/handbook.book");
+  const std::string keys = "Down Enter PgUp Esc";
+  const ViewerRun run = Run({file, keys, "", false});
+  ASSERT_FALSE(run.dosbox.timed_out) << run.dosbox.log;
+  std::string failure;
+  const std::vector<Snapshot> expected = SimulatedScreens(file, keys, MachineOptions{}, failure);
+  EXPECT_EQ(failure, "");
+  ASSERT_EQ(run.records.size(), expected.size() + 2);
+  // The render leaves the pointer out; the driver draws it at its reset
+  // place, the middle of the screen, with the viewer's masks.
+  std::vector<uint16_t> first = RenderFirstScreen(file).cells();
+  uint16_t& pointer_cell = first[12 * 80 + 40];
+  pointer_cell = static_cast<uint16_t>((pointer_cell & 0x77FF) ^ 0x7700);
+  EXPECT_PICTURE_EQ(run.records[1].screen, ScreenPicture::FromScreen(first));
+  for (size_t k = 0; k < expected.size(); ++k) {
+    SCOPED_TRACE("after " + std::to_string(k) + " key(s)");
+    EXPECT_PICTURE_EQ(run.records[k + 1].screen, expected[k].screen);
+  }
+  EXPECT_NE(run.records[2].screen, run.records[3].screen) << "Enter followed no link";
 }
 
 struct RejectedBook {
