@@ -5,6 +5,11 @@
 // another program part must handle any bytes. A book that passes the check
 // reads back after relocation with the same pages, lines and links (in a
 // broken one, a text may overlap a table whose positions moved).
+//
+// A few hundred bytes can declare thousands of pages of 255 rows and link
+// texts of 64 KiB, which the reader fills with zeros (up to its 64 MiB
+// limit); dump, unpack and relocation run only on books that keep less than
+// kContentLimit bytes, so that one input stays well under a second.
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -21,6 +26,20 @@
 namespace {
 
 using namespace leafwell;
+
+constexpr size_t kContentLimit = size_t{256} << 10;
+
+// The bytes the model keeps: lines, coded lines, titles and link texts.
+size_t ContentBytes(const RawBook& book) {
+  size_t bytes = 0;
+  for (const RawPage& page : book.pages) {
+    bytes += page.title.size() + page.line_lengths.size();
+    for (const auto& coded : page.coded_lines) bytes += coded.size();
+    for (const auto& line : page.lines) bytes += line.size();
+  }
+  for (const RawLink& link : book.links) bytes += link.text.size();
+  return bytes;
+}
 
 // What a book shows, apart from where it lies in the file.
 bool SameContent(const RawBook& a, const RawBook& b) {
@@ -47,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckBook(book, "input", diagnostics);
   DiagnosticsText(diagnostics);
   for (size_t p = 0; p < book.pages.size(); ++p) PageLabel(book, p);
+  if (ContentBytes(book) > kContentLimit) return 0;
   std::ostringstream dump;
   DumpText(book, dump);
   DumpJson(book, dump);

@@ -24,6 +24,19 @@ MemoryFile::MemoryFile(std::span<const uint8_t> contents) {
   path_ = "/proc/self/fd/" + std::to_string(fd_);
 }
 
+std::vector<uint8_t> MemoryFile::Contents() const {
+  std::vector<uint8_t> bytes;
+  uint8_t buffer[4096];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd_, buffer, sizeof buffer, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + n);
+    at += n;
+  }
+  return bytes;
+}
+
 MemoryFile::~MemoryFile() { ::close(fd_); }
 
 }  // namespace leafwell

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace leafwell {
 
@@ -17,6 +18,8 @@ class MemoryFile {
 
   // /proc/self/fd/N: every open of it starts at offset 0 of the same bytes.
   const std::string& path() const { return path_; }
+  // The bytes the file holds now.
+  std::vector<uint8_t> Contents() const;
 
  private:
   int fd_ = -1;

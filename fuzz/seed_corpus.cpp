@@ -90,11 +90,17 @@ std::vector<std::pair<std::string, std::string>> TerminalInputs() {
 
 // The seeds of every target that reads a program file.
 void WriteBookSeeds(SeedWriter& seeds, const std::string& name, const Bytes& file) {
+  using namespace machine_byte;
+  // A colour VGA with a mouse, and a monochrome adapter without one.
+  const std::pair<std::string, uint8_t> machines[] = {
+      {"", 0}, {"-mono", 1 | kMonoOption | kNoMouseDriver | kReadWrite}};
   for (const auto& [script_name, script] : ViewerScripts()) {
-    Bytes input{static_cast<uint8_t>(script.size())};
-    input.insert(input.end(), script.begin(), script.end());
-    input.insert(input.end(), file.begin(), file.end());
-    seeds.Write("viewer", name + "-" + script_name, input);
+    for (const auto& [machine_name, machine] : machines) {
+      Bytes input{static_cast<uint8_t>(script.size()), machine};
+      input.insert(input.end(), script.begin(), script.end());
+      input.insert(input.end(), file.begin(), file.end());
+      seeds.Write("viewer", name + "-" + script_name + machine_name, input);
+    }
   }
   seeds.Write("leafbook_file", name, file);
   seeds.Write("book_round_trip", name, file);

@@ -1,4 +1,5 @@
-// The key and mouse script of the viewer fuzz target. Each script byte, with
+// The key and mouse script of the viewer fuzz target, and the machine it
+// runs on. Each script byte, with
 // one operand byte for some, becomes one keyboard or mouse event on the
 // simulated PC:
 //   00h-0Fh  a named key (the constants below)
@@ -19,6 +20,15 @@
 #include "pc/simulated/simulated_pc.h"
 
 namespace leafwell {
+
+// The machine byte in front of the script: bits 0-3 the display adapter,
+// bit 4 "/B" on the command line, bit 5 no mouse driver, bit 6 the
+// NameRecord's mouse switch off, bit 7 the program file opened with read and
+// write access, as DOS grants it.
+namespace machine_byte {
+inline constexpr uint8_t kMonoOption = 0x10, kNoMouseDriver = 0x20, kMouseSwitchOff = 0x40;
+inline constexpr uint8_t kReadWrite = 0x80;
+}  // namespace machine_byte
 
 namespace script_byte {
 inline constexpr uint8_t kTab = 0x00, kShiftTab = 0x01, kEnter = 0x02, kSpace = 0x03;

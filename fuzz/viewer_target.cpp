@@ -1,11 +1,12 @@
 // Fuzz target: the whole viewer on one book on the simulated PC.
 //
-// Input: byte 0 is the length n of a key and mouse script, the next n bytes
-// are the script (viewer_script.h), the rest is the program file. The viewer
-// opens the file read-only from memory, shows each page up to kPageLimit,
-// goes back to page 1 and plays the script, then gets Esc. It must then
-// leave, end with exit code 0 and put the screen and the cursor back exactly
-// as they were before it drew anything.
+// Input: byte 0 is the length n of a key and mouse script, byte 1 chooses
+// the machine (MachineByte), the next n bytes are the script
+// (viewer_script.h), the rest is the program file, held in memory. The
+// viewer opens it, shows each page up to kPageLimit, goes back to page 1 and
+// plays the script, then gets Esc. It must then leave, end with exit code 0,
+// put the screen and the cursor back exactly as they were before it drew
+// anything, and leave the program file as it was.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ using namespace leafwell;
 // Keeps one input to a few milliseconds.
 constexpr int16_t kPageLimit = 32;
 
+// The adapter code of the low four bits of the machine byte: 1 to 11 as they
+// are, the others a colour VGA.
+constexpr uint16_t kAdapterCodes[16] = {7, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 7, 7, 7, 7};
+
 // Thrown by the idle handler when the viewer still waits for input after Esc.
 struct StillPolling {};
 
@@ -33,19 +38,32 @@ bool SameCursor(const CursorReading& a, const CursorReading& b) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (size == 0) return 0;
-  const size_t script_length = std::min<size_t>(data[0], size - 1);
-  const std::span<const uint8_t> script(data + 1, script_length);
-  const std::span<const uint8_t> file(data + 1 + script_length, size - 1 - script_length);
+  if (size < 2) return 0;
+  const uint8_t machine = data[1];
+  const size_t script_length = std::min<size_t>(data[0], size - 2);
+  const std::span<const uint8_t> script(data + 2, script_length);
+  const std::span<const uint8_t> file(data + 2 + script_length, size - 2 - script_length);
 
+  using namespace machine_byte;
   const MemoryFile program(file);
+  const auto unchanged = [&] {
+    return program.Contents() == std::vector<uint8_t>(file.begin(), file.end());
+  };
   MachineConfig config;
   config.own_path = program.path();
+  config.adapter = ProfileForCode(kAdapterCodes[machine & 15]);
+  if (machine & kMonoOption) config.command_tail = " /b";
+  config.mouse_driver = (machine & kNoMouseDriver) == 0;
   SimulatedPc pc(config);
-  Viewer viewer(pc, StartupOptions{.open_read_only = true});
+  Viewer viewer(pc, StartupOptions{.open_read_only = (machine & kReadWrite) == 0});
+  uint8_t name_record[kNameRecordSize];
+  for (uint16_t i = 0; i < kNameRecordSize; ++i) name_record[i] = NameRecord[i];
+  if (machine & kMouseSwitchOff) name_record[12] = 0;
+  viewer.name_record = name_record;
 
   if (!viewer.StartUp()) {
     FuzzCheck(pc.exited() && pc.exit_code() == 0, "a rejected book ends the program with code 0");
+    FuzzCheck(unchanged(), "the viewer leaves its program file as it was");
     return 0;
   }
   const std::vector<uint16_t> screen_before = pc.VisibleCells();
@@ -88,5 +106,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzCheck(pc.VisibleCells() == screen_before, "leaving puts the screen back as it was");
   FuzzCheck(SameCursor(pc.cursor(), cursor_before) && pc.cursor_visible() == cursor_visible_before,
             "leaving puts the cursor back as it was");
+  FuzzCheck(unchanged(), "the viewer leaves its program file as it was");
   return 0;
 }
