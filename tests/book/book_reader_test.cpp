@@ -95,9 +95,9 @@ TEST(ReadBook, ReadsEveryFieldOfTheHandBuiltBook) {
 }
 
 TEST(ReadBook, GivesBackWhatTheWriterWasGiven) {
-  BookSpec spec;
-  spec.signature = "Round trip";
-  spec.emphasis_marker = 0x02;
+  BookSpec layout;
+  layout.signature = "Round trip";
+  layout.emphasis_marker = 0x02;
   for (int p = 0; p < 12; ++p) {
     PageSpec page;
     page.title = "Page " + std::string(p, '*');
@@ -114,15 +114,15 @@ TEST(ReadBook, GivesBackWhatTheWriterWasGiven) {
     }
     page.lines.resize(page.rows);
     if (p % 4) page.links.push_back({1, 3, static_cast<uint16_t>(p), "Go"});
-    spec.pages.push_back(page);
+    layout.pages.push_back(page);
   }
-  const RawBook book = ReadAccepted(WithProgramPart(WriteBook(spec, 777), 777));
+  const RawBook book = ReadAccepted(WithProgramPart(WriteBook(layout, 777), 777));
   EXPECT_TRUE(book.problems.empty());
   EXPECT_EQ(book.header.emphasis_marker, 0x02);
-  ASSERT_EQ(book.pages.size(), spec.pages.size());
-  for (size_t p = 0; p < spec.pages.size(); ++p) {
+  ASSERT_EQ(book.pages.size(), layout.pages.size());
+  for (size_t p = 0; p < layout.pages.size(); ++p) {
     SCOPED_TRACE("page " + std::to_string(p + 1));
-    const PageSpec& want = spec.pages[p];
+    const PageSpec& want = layout.pages[p];
     const RawPage& got = book.pages[p];
     EXPECT_EQ(got.title, want.title);
     EXPECT_EQ(got.top(), want.top);

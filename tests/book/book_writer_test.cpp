@@ -78,8 +78,8 @@ TEST(WriteBook, RegionsAbutInOrderAtAbsolutePositions) {
 }
 
 TEST(WriteBook, OneGlobalLinkPerTargetAndTextNumberedByFirstUse) {
-  const BookSpec spec = ManyPages();
-  const std::vector<uint8_t> file = WriteBook(spec, 0);
+  const BookSpec layout = ManyPages();
+  const std::vector<uint8_t> file = WriteBook(layout, 0);
   const BookReadResult read = ReadBook(file);
   ASSERT_TRUE(read.book) << read.error;
   const RawBook& raw = *read.book;
@@ -91,8 +91,8 @@ TEST(WriteBook, OneGlobalLinkPerTargetAndTextNumberedByFirstUse) {
   }
   // Walking the pages in order, each new pair takes the next number.
   std::map<std::pair<uint16_t, std::string>, uint16_t> seen;
-  for (size_t p = 0; p < spec.pages.size(); ++p) {
-    std::vector<LinkSpec> links = spec.pages[p].links;
+  for (size_t p = 0; p < layout.pages.size(); ++p) {
+    std::vector<LinkSpec> links = layout.pages[p].links;
     std::sort(links.begin(), links.end(), [](const LinkSpec& a, const LinkSpec& b) {
       return std::pair(a.row, a.column) < std::pair(b.row, b.column);
     });

@@ -15,7 +15,7 @@ std::vector<uint8_t> AssembleProgramFile(const CompiledBook& book,
                                          size_t name_record) {
   std::vector<uint8_t> out(program_part.begin(), program_part.end());
   PatchNameRecord(out, name_record, book.program_name, book.mouse_switch);
-  const std::vector<uint8_t> bytes = WriteBook(book.spec, static_cast<uint32_t>(out.size()));
+  const std::vector<uint8_t> bytes = WriteBook(book.layout, static_cast<uint32_t>(out.size()));
   out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
 }

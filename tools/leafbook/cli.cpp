@@ -36,11 +36,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       value = arg.substr(equals + 1);
       has_value = true;
     }
-    const OptionSpec* spec = nullptr;
+    const OptionSpec* match = nullptr;
     for (const OptionSpec& option : options) {
-      if (name == option.name) spec = &option;
+      if (name == option.name) match = &option;
     }
-    if (!spec) {
+    if (!match) {
       out.error = "unknown option " + name;
       return out;
     }
@@ -48,13 +48,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
       out.error = name + " is given twice";
       return out;
     }
-    if (spec->takes_value && !has_value) {
+    if (match->takes_value && !has_value) {
       if (i + 1 >= args.size()) {
         out.error = name + " needs a value";
         return out;
       }
       value = args[++i];
-    } else if (!spec->takes_value && has_value) {
+    } else if (!match->takes_value && has_value) {
       out.error = name + " takes no value";
       return out;
     }

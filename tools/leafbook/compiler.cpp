@@ -34,8 +34,8 @@ class Compiler {
   std::optional<CompiledBook> Run() {
     CompiledBook book;
     const BookSettings& settings = source_.book;
-    book.spec.signature = settings.signature ? settings.signature->value : kDefaultSignature;
-    book.spec.emphasis_marker = kEmphasisMarker;
+    book.layout.signature = settings.signature ? settings.signature->value : kDefaultSignature;
+    book.layout.emphasis_marker = kEmphasisMarker;
     if (settings.name) book.program_name = settings.name->value;
     if (settings.mouse) book.mouse_switch = settings.mouse->value;
 
@@ -49,8 +49,8 @@ class Compiler {
     if (page_count > kMaxPages) {
       diagnostics_.Error(source_.pages[kMaxPages].title.where, CheckPageCount(page_count));
     }
-    for (const SourcePage& page : source_.pages) book.spec.pages.push_back(CompilePage(page));
-    Warn(book.spec);
+    for (const SourcePage& page : source_.pages) book.layout.pages.push_back(CompilePage(page));
+    Warn(book.layout);
     if (diagnostics_.has_errors()) return std::nullopt;
     return book;
   }
@@ -85,8 +85,8 @@ class Compiler {
   PageSpec CompilePage(const SourcePage& page) {
     const PageSettings& own = page.settings;
     const PageSettings& defaults = source_.defaults;
-    PageSpec spec;
-    spec.title = page.title.value;
+    PageSpec layout;
+    layout.title = page.title.value;
 
     // Size: as written, or the smallest window that holds every row and link
     // with a blank column on either side of the text.
@@ -118,7 +118,7 @@ class Compiler {
     if (with_shadow && frame == 0) {
       diagnostics_.Error(shadow->where, "a frame of character 00h cannot have a shadow");
     }
-    spec.frame_style = static_cast<int16_t>(with_shadow ? -frame : frame);
+    layout.frame_style = static_cast<int16_t>(with_shadow ? -frame : frame);
 
     // Position: as written, or centred with the shadow counted in.
     const auto& position = Pick(own.position, defaults.position);
@@ -136,20 +136,20 @@ class Compiler {
     const auto colour = [](const auto& slot, uint8_t otherwise) {
       return slot ? slot->value : otherwise;
     };
-    spec.frame_colour = colour(Pick(colours.frame, fallback.frame), kDefaultFrameColour);
-    spec.text_colour = colour(Pick(colours.text, fallback.text), kDefaultTextColour);
-    spec.emphasis_colour =
+    layout.frame_colour = colour(Pick(colours.frame, fallback.frame), kDefaultFrameColour);
+    layout.text_colour = colour(Pick(colours.text, fallback.text), kDefaultTextColour);
+    layout.emphasis_colour =
         colour(Pick(colours.emphasis, fallback.emphasis), kDefaultEmphasisColour);
-    spec.link_colour = colour(Pick(colours.link, fallback.link), kDefaultLinkColour);
+    layout.link_colour = colour(Pick(colours.link, fallback.link), kDefaultLinkColour);
     const auto& next = Pick(own.next_page, defaults.next_page);
-    spec.next_page = next && next->value;
+    layout.next_page = next && next->value;
 
     PageFacts facts;
     facts.top = top, facts.left = left, facts.rows = rows, facts.columns = columns;
-    facts.frame_style = spec.frame_style;
+    facts.frame_style = layout.frame_style;
     facts.link_count = static_cast<int>(page.links.size());
     for (const SourceRow& row : page.rows) {
-      spec.lines.push_back(row.text);
+      layout.lines.push_back(row.text);
       facts.line_lengths.push_back(static_cast<int>(row.text.size()));
       WarnUnclosedEmphasis(row);
     }
@@ -164,7 +164,7 @@ class Compiler {
       out.column = static_cast<uint8_t>(std::clamp(link.column, 0, 255));
       out.target_page = static_cast<uint16_t>(std::max(target, 0));
       out.text = link.text;
-      spec.links.push_back(std::move(out));
+      layout.links.push_back(std::move(out));
       CountGlobalLink({target, link.text}, link.where);
     }
 
@@ -175,11 +175,11 @@ class Compiler {
     }
     WarnOverlaps(page);
 
-    spec.top = static_cast<uint8_t>(std::clamp(top, 0, 255));
-    spec.left = static_cast<uint8_t>(std::clamp(left, 0, 255));
-    spec.rows = static_cast<uint8_t>(std::clamp(rows, 0, 255));
-    spec.columns = static_cast<uint8_t>(std::clamp(columns, 0, 255));
-    return spec;
+    layout.top = static_cast<uint8_t>(std::clamp(top, 0, 255));
+    layout.left = static_cast<uint8_t>(std::clamp(left, 0, 255));
+    layout.rows = static_cast<uint8_t>(std::clamp(rows, 0, 255));
+    layout.columns = static_cast<uint8_t>(std::clamp(columns, 0, 255));
+    return layout;
   }
 
   void CountGlobalLink(std::pair<int, std::string> key, const SourceLocation& where) {
@@ -252,9 +252,9 @@ class Compiler {
     }
   }
 
-  void Warn(const BookSpec& spec) {
+  void Warn(const BookSpec& layout) {
     std::vector<NavigationPage> pages;
-    for (const PageSpec& page : spec.pages) {
+    for (const PageSpec& page : layout.pages) {
       NavigationPage nav{page.next_page, {}, {}};
       for (const LinkSpec& link : page.links) {
         nav.targets.push_back(link.target_page);

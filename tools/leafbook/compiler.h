@@ -22,7 +22,7 @@ inline constexpr char kDefaultSignature[] = "Leafwell book";
 inline constexpr char kDefaultProgramName[] = "HANDBOOK.EXE";
 
 struct CompiledBook {
-  BookSpec spec;
+  BookSpec layout;
   std::string program_name = kDefaultProgramName;  // the NameRecord's fallback name
   uint8_t mouse_switch = 1;
 };
