@@ -6,6 +6,7 @@
 // screen must be back as it was, with the viewer's two lines on it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@ namespace leafwell::dos {
 namespace {
 
 constexpr std::chrono::milliseconds kReadTime{5000};
+// Longer than the cursor's blink, on and off.
+constexpr std::chrono::milliseconds kHoldTime{600};
 
 enum class Book { kScenario, kHandbook };
 
@@ -82,12 +85,19 @@ TEST_P(MouseScenarios, EveryScreenMatchesTheSimulatedPc) {
               session.pointer_offset()[0], session.pointer_scale()[1], session.pointer_offset()[1]);
   ASSERT_PICTURE_EQ(session.ReadUntil(expected[0], kReadTime), expected[0].screen)
       << "the first screen";
+  if (const std::string problem = session.CheckHeld(expected[0], kHoldTime); !problem.empty()) {
+    ADD_FAILURE() << "the first screen: " << problem;
+  }
   for (size_t k = 0; k < script.size(); ++k) {
     const ScriptEvent& event = script.events()[k];
     session.Apply(event);
     // A step that went wrong makes every later one wrong as well.
     ASSERT_PICTURE_EQ(session.ReadUntil(expected[k + 1], kReadTime), expected[k + 1].screen)
         << "after event " << k + 1 << ", " << event.Describe();
+    if (const std::string problem = session.CheckHeld(expected[k + 1], kHoldTime);
+        !problem.empty()) {
+      ADD_FAILURE() << "after event " << k + 1 << ", " << event.Describe() << ": " << problem;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "tests/dos/mouse_session.h"
 
 #include <cmath>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -23,6 +24,12 @@ constexpr std::array<std::array<int, 2>, 2> kMeasuringPoints = {{{64, 48}, {544,
 
 // A driver unit in the middle of a text cell (8 x 8 units each).
 int CellMiddle(int index) { return (index - 1) * 8 + 4; }
+
+// The 1-based cell of the cursor when the snapshot has it on.
+std::optional<CellPlace> CursorPlace(const Snapshot& snapshot) {
+  if (!snapshot.cursor_visible) return std::nullopt;
+  return CellPlace{snapshot.cursor.row + 1, snapshot.cursor.column + 1};
+}
 
 int XButton(MouseButton button) {
   switch (button) {
@@ -129,14 +136,36 @@ void MouseSession::Apply(const ScriptEvent& event) {
 }
 
 ScreenPicture MouseSession::ReadUntil(const Snapshot& expected, milliseconds timeout) {
-  std::optional<CellPlace> cursor;
-  if (expected.cursor_visible)
-    cursor = CellPlace{expected.cursor.row + 1, expected.cursor.column + 1};
+  const std::optional<CellPlace> cursor = CursorPlace(expected);
   const auto deadline = Clock::now() + timeout;
   for (;;) {
     const ScreenPicture shown = reader_->Read(window_->Capture(), expected.screen, cursor);
     if (shown == expected.screen || Clock::now() >= deadline) return shown;
   }
+}
+
+std::string MouseSession::CheckHeld(const Snapshot& expected, milliseconds time) {
+  const std::optional<CellPlace> cursor = CursorPlace(expected);
+  bool cursor_seen = false;
+  const auto deadline = Clock::now() + time;
+  while (Clock::now() < deadline) {
+    const CaptureImage capture = window_->Capture();
+    const ScreenPicture shown = reader_->Read(capture, expected.screen, cursor);
+    if (shown != expected.screen) {
+      std::ostringstream text;
+      PrintTo(shown, &text);
+      return "the screen then read otherwise:\n" + text.str();
+    }
+    cursor_seen =
+        cursor_seen ||
+        (cursor &&
+         reader_->CursorShown(capture, *cursor, expected.screen.cell(cursor->row, cursor->column)));
+  }
+  if (cursor && !cursor_seen) {
+    return "no cursor showed at row " + std::to_string(cursor->row) + ", column " +
+           std::to_string(cursor->column);
+  }
+  return "";
 }
 
 std::vector<Snapshot> SimulatedMouseRun(const std::vector<uint8_t>& program_file,

@@ -46,6 +46,12 @@ class MouseSession {
   // allowed to show the cursor), or the time is up; the last reading.
   ScreenPicture ReadUntil(const Snapshot& expected, std::chrono::milliseconds timeout);
 
+  // Once the screen reads as the snapshot's: captures on for the time (at
+  // least a blink of the cursor) and tells what was wrong: a screen that
+  // changed or read otherwise, a cursor that never showed where it should.
+  // Empty when nothing was.
+  std::string CheckHeld(const Snapshot& expected, std::chrono::milliseconds time);
+
   // Window pixel to driver units, as measured: units = scale * pixel + offset.
   const std::array<double, 2>& pointer_scale() const { return scale_; }
   const std::array<double, 2>& pointer_offset() const { return offset_; }

@@ -104,6 +104,10 @@ bool ScreenReader::Draws(const CaptureImage& capture, CellPlace place, uint16_t 
   return false;
 }
 
+bool ScreenReader::CursorShown(const CaptureImage& capture, CellPlace place, uint16_t cell) const {
+  return Draws(capture, place, cell, true) && !Draws(capture, place, cell, false);
+}
+
 uint8_t ScreenReader::NearestColour(Rgb colour, int count) const {
   int best = 0;
   for (int i = 1; i < count; ++i) {

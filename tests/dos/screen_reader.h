@@ -39,6 +39,10 @@ class ScreenReader {
   // The same without an expected picture: nearest glyphs only.
   ScreenPicture Read(const CaptureImage& capture) const;
 
+  // Whether the cell draws as the given one only with the cursor's lines
+  // lit in it.
+  bool CursorShown(const CaptureImage& capture, CellPlace place, uint16_t cell) const;
+
   // The pointer position CALIB.COM shows ("X=xxxx Y=yyyy" on row 9);
   // nothing when the capture does not show it.
   std::optional<std::array<uint16_t, 2>> PointerPosition(const CaptureImage& capture) const;
