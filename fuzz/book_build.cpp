@@ -47,6 +47,17 @@ Unpacked UnpackFile(std::span<const uint8_t> file, const RawBook& book) {
   return {std::move(result.source), std::move(result.warnings)};
 }
 
+size_t ContentBytes(const RawBook& book) {
+  size_t bytes = 0;
+  for (const RawPage& page : book.pages) {
+    bytes += page.title.size() + page.line_lengths.size();
+    for (const std::vector<uint8_t>& coded : page.coded_lines) bytes += coded.size();
+    for (const std::string& line : page.lines) bytes += line.size();
+  }
+  for (const RawLink& link : book.links) bytes += link.text.size();
+  return bytes;
+}
+
 std::string DiagnosticsText(const Diagnostics& diagnostics) {
   std::ostringstream out;
   diagnostics.Print(out);

@@ -31,6 +31,12 @@ struct Unpacked {
 // NameRecord taken over when the program part is the stand-in's.
 Unpacked UnpackFile(std::span<const uint8_t> file, const RawBook& book);
 
+// The bytes a book's model keeps: lines, coded lines, titles and link texts.
+// A few hundred bytes of file can declare megabytes of them.
+size_t ContentBytes(const RawBook& book);
+// Above this, a target does no more than read and check a book.
+inline constexpr size_t kContentLimit = size_t{256} << 10;
+
 // Every diagnostic, one per line, for failure reports.
 std::string DiagnosticsText(const Diagnostics& diagnostics);
 

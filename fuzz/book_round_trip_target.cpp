@@ -4,7 +4,8 @@
 // Input: a whole program file. When it carries a book without check
 // errors, the unpacked source must build; when the unpacker gave no warning
 // (a warning says where the screens cannot stay the same), the rebuilt book
-// shows each page (up to kPageLimit) exactly as the original does.
+// shows each page (up to kPageLimit) exactly as the original does. Books
+// that keep more than kContentLimit bytes are left out, for speed.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ constexpr int kPageLimit = 32;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> file(data, size);
   const BookReadResult read = ReadBook(file);
-  if (!read.book) return 0;
+  if (!read.book || ContentBytes(*read.book) > kContentLimit) return 0;
   Diagnostics check;
   CheckBook(*read.book, "input", check);
   if (check.has_errors()) return 0;

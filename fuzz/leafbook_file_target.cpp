@@ -27,20 +27,6 @@ namespace {
 
 using namespace leafwell;
 
-constexpr size_t kContentLimit = size_t{256} << 10;
-
-// The bytes the model keeps: lines, coded lines, titles and link texts.
-size_t ContentBytes(const RawBook& book) {
-  size_t bytes = 0;
-  for (const RawPage& page : book.pages) {
-    bytes += page.title.size() + page.line_lengths.size();
-    for (const auto& coded : page.coded_lines) bytes += coded.size();
-    for (const auto& line : page.lines) bytes += line.size();
-  }
-  for (const RawLink& link : book.links) bytes += link.text.size();
-  return bytes;
-}
-
 // What a book shows, apart from where it lies in the file.
 bool SameContent(const RawBook& a, const RawBook& b) {
   if (a.pages.size() != b.pages.size() || a.links.size() != b.links.size()) return false;
