@@ -99,11 +99,13 @@ TEST_P(NeverWrites, ProgramFileUnchangedAfterVisitingEveryPage) {
   // Every page by Page Down, a link followed by key and one by the mouse,
   // and back along the history.
   const Script script =
-      Script::Parse("PgDn PgDn PgDn Enter PgUp PgUp Tab Enter click:6,7 PgUp PgUp PgUp PgUp Esc");
+      Script::Parse("PgDn PgDn PgDn Enter PgUp PgUp Tab Enter click:6,15 PgUp PgUp PgUp PgUp Esc");
   std::set<int> visited;
+  std::vector<int> pages;  // the page on screen before each event
   size_t used = 0;
   machine.pc().SetIdleHandler([&] {
     visited.insert(machine.viewer().CurrentPage);
+    pages.push_back(machine.viewer().CurrentPage);
     if (used == script.size()) throw std::runtime_error("the viewer did not leave on Esc");
     machine.Apply(script.events()[used++]);
   });
@@ -111,6 +113,12 @@ TEST_P(NeverWrites, ProgramFileUnchangedAfterVisitingEveryPage) {
 
   ASSERT_TRUE(machine.pc().exited());
   EXPECT_EQ(visited, (std::set<int>{1, 2, 3, 4}));
+  // The click on page 1's first link led to page 2.
+  // The click (events 8 and 9: a move, then the click) on page 1's first
+  // link led to page 2.
+  ASSERT_GT(pages.size(), 10u);
+  EXPECT_EQ(pages[9], 1);
+  EXPECT_EQ(pages[10], 2);
   EXPECT_EQ(used, script.size());
   EXPECT_TRUE(StateOf(path) == before) << path << " changed";
 }
