@@ -3,10 +3,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -26,6 +27,24 @@ int StatusOf(int wait_status) {
   return -1;
 }
 
+// The child's side between fork and exec: only calls that are safe there.
+[[noreturn]] void BecomeChild(pid_t parent, int report, int output, const char* output_path,
+                              int pass, const char* directory, char** argv, char** envp) {
+  // Ended with the test process, however that ends.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(127);
+  const int input = open("/dev/null", O_RDONLY);
+  if (input < 0 || dup2(input, 0) < 0) _exit(127);
+  if (output < 0) output = open(output_path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (output < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) _exit(127);
+  if (pass >= 0 && dup2(pass, 3) < 0) _exit(127);
+  if (directory[0] != 0 && chdir(directory) != 0) _exit(127);
+  execvpe(argv[0], argv, envp);
+  const int error = errno;
+  (void)!write(report, &error, sizeof error);
+  _exit(127);
+}
+
 pid_t Spawn(const ProcessSpec& spec, int output_descriptor) {
   if (spec.pass_descriptor == 3) throw std::invalid_argument("descriptor 3 cannot be passed on");
   std::vector<std::string> arguments = spec.arguments;
@@ -36,35 +55,26 @@ pid_t Spawn(const ProcessSpec& spec, int output_descriptor) {
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
+  const std::string output = spec.output.empty() ? "/dev/null" : spec.output.string();
+  const std::string directory = spec.directory.string();
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  if (output_descriptor >= 0) {
-    posix_spawn_file_actions_adddup2(&actions, output_descriptor, 1);
-    posix_spawn_file_actions_adddup2(&actions, output_descriptor, 2);
-  } else {
-    const std::string output = spec.output.empty() ? "/dev/null" : spec.output.string();
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // exec closes the report pipe; an errno on it says exec failed.
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    BecomeChild(parent, report[1], output_descriptor, output.c_str(), spec.pass_descriptor,
+                directory.c_str(), argv.data(), spec.environment.empty() ? environ : envp.data());
   }
-  if (spec.pass_descriptor >= 0)
-    posix_spawn_file_actions_adddup2(&actions, spec.pass_descriptor, 3);
-  if (!spec.directory.empty()) {
-    posix_spawn_file_actions_addchdir_np(&actions, spec.directory.c_str());
+  close(report[1]);
+  int error = 0;
+  const bool failed = pid < 0 || read(report[0], &error, sizeof error) == sizeof error;
+  close(report[0]);
+  if (failed) {
+    if (pid > 0) waitpid(pid, nullptr, 0);
+    throw std::runtime_error("cannot start " + spec.arguments.front());
   }
-  // Its own process group, so that a terminal's signals meant for the test
-  // runner do not reach it and the runner's ending of it is the only one.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  pid_t pid = -1;
-  const int error = posix_spawnp(&pid, argv[0], &actions, &attributes, argv.data(),
-                                 spec.environment.empty() ? environ : envp.data());
-  posix_spawnattr_destroy(&attributes);
-  posix_spawn_file_actions_destroy(&actions);
-  if (error != 0) throw std::runtime_error("cannot start " + spec.arguments.front());
   return pid;
 }
 

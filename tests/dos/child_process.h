@@ -1,6 +1,7 @@
 // The processes the DOS tests start (DOSBox, Xvfb, xdotool, leafbook): each
-// from an argument list, never through a shell, and each ended by its own
-// PID within a bounded time, so that no test can hang on one.
+// from an argument list, never through a shell, each ended by its own PID
+// within a bounded time, so that no test can hang on one, and each killed
+// by the system should the test process end first.
 #pragma once
 
 #include <sys/types.h>

@@ -16,7 +16,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kStartTime{15000};
 constexpr milliseconds kReadTime{5000};
 constexpr milliseconds kEndTime{5000};
-constexpr std::chrono::seconds kRunLimit{110};
 
 // Two window points far apart, inside the part of the window that maps to
 // the screen (DOSBox's 720 units cover 640 pixels and end at 639).
@@ -52,7 +51,6 @@ MouseSession::MouseSession(const std::filesystem::path& build,
   display_ = std::make_unique<XDisplay>(run_.root() / "xvfb.log");
   DosboxOptions options;
   options.display_environment = display_->Environment();
-  options.timeout = kRunLimit;
   run_.Start({"CALIB", "cls", std::string("echo ") + kLineBeforeViewer, "HANDBOOK.EXE", "CALIB /W"},
              options);
   window_ = std::make_unique<DosboxWindow>(display_->Environment(), run_.pid(), run_.captures(),
