@@ -45,18 +45,18 @@ int StatusOf(int wait_status) {
   _exit(127);
 }
 
-pid_t Spawn(const ProcessSpec& spec, int output_descriptor) {
-  if (spec.pass_descriptor == 3) throw std::invalid_argument("descriptor 3 cannot be passed on");
-  std::vector<std::string> arguments = spec.arguments;
+pid_t Spawn(const ProcessSpec& launch, int output_descriptor) {
+  if (launch.pass_descriptor == 3) throw std::invalid_argument("descriptor 3 cannot be passed on");
+  std::vector<std::string> arguments = launch.arguments;
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  std::vector<std::string> environment = spec.environment;
+  std::vector<std::string> environment = launch.environment;
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  const std::string output = spec.output.empty() ? "/dev/null" : spec.output.string();
-  const std::string directory = spec.directory.string();
+  const std::string output = launch.output.empty() ? "/dev/null" : launch.output.string();
+  const std::string directory = launch.directory.string();
 
   // exec closes the report pipe; an errno on it says exec failed.
   int report[2];
@@ -64,8 +64,8 @@ pid_t Spawn(const ProcessSpec& spec, int output_descriptor) {
   const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid == 0) {
-    BecomeChild(parent, report[1], output_descriptor, output.c_str(), spec.pass_descriptor,
-                directory.c_str(), argv.data(), spec.environment.empty() ? environ : envp.data());
+    BecomeChild(parent, report[1], output_descriptor, output.c_str(), launch.pass_descriptor,
+                directory.c_str(), argv.data(), launch.environment.empty() ? environ : envp.data());
   }
   close(report[1]);
   int error = 0;
@@ -73,14 +73,14 @@ pid_t Spawn(const ProcessSpec& spec, int output_descriptor) {
   close(report[0]);
   if (failed) {
     if (pid > 0) waitpid(pid, nullptr, 0);
-    throw std::runtime_error("cannot start " + spec.arguments.front());
+    throw std::runtime_error("cannot start " + launch.arguments.front());
   }
   return pid;
 }
 
 }  // namespace
 
-ChildProcess::ChildProcess(const ProcessSpec& spec) : pid_(Spawn(spec, -1)) {}
+ChildProcess::ChildProcess(const ProcessSpec& launch) : pid_(Spawn(launch, -1)) {}
 
 ChildProcess::~ChildProcess() {
   if (!ended()) End();
@@ -117,12 +117,12 @@ CommandResult RunCommand(const std::vector<std::string>& arguments,
                          std::chrono::milliseconds timeout) {
   int pipe_ends[2];
   if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
-  ProcessSpec spec;
-  spec.arguments = arguments;
-  spec.environment = environment;
+  ProcessSpec launch;
+  launch.arguments = arguments;
+  launch.environment = environment;
   pid_t pid = -1;
   try {
-    pid = Spawn(spec, pipe_ends[1]);
+    pid = Spawn(launch, pipe_ends[1]);
   } catch (...) {
     close(pipe_ends[0]);
     close(pipe_ends[1]);

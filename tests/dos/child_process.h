@@ -26,7 +26,7 @@ struct ProcessSpec {
 class ChildProcess {
  public:
   // Throws std::runtime_error when the program cannot be started.
-  explicit ChildProcess(const ProcessSpec& spec);
+  explicit ChildProcess(const ProcessSpec& launch);
   // Ends it if it still runs.
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;

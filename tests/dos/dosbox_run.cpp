@@ -105,21 +105,21 @@ void DosboxRun::Start(const std::vector<std::string>& commands, const DosboxOpti
   const std::string text = Conf(drive_, captures(), commands, options);
   WriteBinaryFile(conf, std::vector<uint8_t>(text.begin(), text.end()));
 
-  ProcessSpec spec;
+  ProcessSpec launch;
   if (options.display_environment.empty()) {
     // Headless: no display is needed or used.
-    spec.environment = EnvironmentWithout({"SDL_", "DISPLAY="});
-    spec.environment.emplace_back("SDL_VIDEODRIVER=dummy");
+    launch.environment = EnvironmentWithout({"SDL_", "DISPLAY="});
+    launch.environment.emplace_back("SDL_VIDEODRIVER=dummy");
   } else {
-    spec.environment = options.display_environment;
-    spec.environment.emplace_back("SDL_VIDEODRIVER=x11");
+    launch.environment = options.display_environment;
+    launch.environment.emplace_back("SDL_VIDEODRIVER=x11");
   }
-  spec.environment.emplace_back("SDL_AUDIODRIVER=dummy");
-  spec.arguments = {"dosbox", "-conf", conf.string(), "-noconsole", "-exit"};
-  spec.output = root_ / "dosbox.log";
+  launch.environment.emplace_back("SDL_AUDIODRIVER=dummy");
+  launch.arguments = {"dosbox", "-conf", conf.string(), "-noconsole", "-exit"};
+  launch.output = root_ / "dosbox.log";
   // DOSBox writes its own files relative to where it runs.
-  spec.directory = root_;
-  process_ = std::make_unique<ChildProcess>(spec);
+  launch.directory = root_;
+  process_ = std::make_unique<ChildProcess>(launch);
 }
 
 DosboxResult DosboxRun::Wait(std::chrono::milliseconds timeout) {

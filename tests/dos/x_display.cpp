@@ -50,13 +50,13 @@ XDisplay::XDisplay(const std::filesystem::path& log_file) {
   // another one.
   const int write_end = fcntl(pipe_ends[1], F_DUPFD_CLOEXEC, 10);
   close(pipe_ends[1]);
-  ProcessSpec spec;
-  spec.arguments = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
-                    "800x600x24", "-nolisten",  "tcp", "-noreset"};
-  spec.output = log_file;
-  spec.pass_descriptor = write_end;
+  ProcessSpec launch;
+  launch.arguments = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
+                      "800x600x24", "-nolisten",  "tcp", "-noreset"};
+  launch.output = log_file;
+  launch.pass_descriptor = write_end;
   try {
-    server_ = std::make_unique<ChildProcess>(spec);
+    server_ = std::make_unique<ChildProcess>(launch);
   } catch (...) {
     close(pipe_ends[0]);
     close(write_end);
