@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
   char text[32];
   struct timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
-  const int length = snprintf(text, sizeof text, "%lld",
-                              (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+  const int length =
+      snprintf(text, sizeof text, "%lld", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
   if (write(fd, text, (size_t)length) != length) return 2;
   execve(argv[2], argv + 2, environ);
   perror("launch: execve");
