@@ -1,8 +1,6 @@
 // Power-on: the interrupt vector table, the BIOS data area as the video BIOS
 // leaves it after setting the configured text mode, blank text memory, and
 // the hand-over to DOS.
-#include <cstring>
-
 #include "pc/simulated/machine_state.h"
 
 namespace leafwell {
@@ -43,8 +41,8 @@ FarAddress SimulatedPc::State::Vector(uint8_t number) const {
   return FarAddress{PeekWord(number * 4u + 2), PeekWord(number * 4u)};
 }
 
+// Memory is all zero when this runs (a new machine).
 void SimulatedPc::State::PowerOn() {
-  std::memset(memory.data(), 0, memory.size());
   const AdapterProfile& adapter = config.adapter;
   const bool mono = adapter.crt_port_byte == 0xB4;
   const bool ega_class = adapter.ega_information || adapter.display_combination;
@@ -108,11 +106,12 @@ void SimulatedPc::State::PowerOn() {
     SetBdaByte(bda::kEgaSwitches, adapter.ega_switches);
   }
 
-  // Every page blank in the normal attribute.
-  const uint32_t base = Linear(video_segment, 0);
+  // Every page blank in the normal attribute. The eight pages end below
+  // 1 MiB whatever the mode, so no address wraps.
+  uint8_t* text = memory.get() + Linear(video_segment, 0);
   for (uint32_t i = 0; i < 8u * page_size; i += 2) {
-    Poke(base + i, kBlank);
-    Poke(base + i + 1, kNormalAttribute);
+    text[i] = kBlank;
+    text[i + 1] = kNormalAttribute;
   }
 
   LayOutProcess();

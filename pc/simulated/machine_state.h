@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -92,12 +94,18 @@ struct CriticalEntry {
 constexpr int kDosHandles = 20;      // DOS's default per-process table
 constexpr int kFirstFileHandle = 5;  // 0..4 are the standard devices
 
+struct FreeMemory {
+  void operator()(uint8_t* bytes) const { std::free(bytes); }
+};
+
 struct SimulatedPc::State {
   explicit State(const MachineConfig& c);
 
   MachineConfig config;
   MachineStats stats;
-  std::vector<uint8_t> memory;
+  // Zeroed by calloc, which leaves the pages the machine never touches to
+  // the host's zero page: most of the megabyte is never resident.
+  std::unique_ptr<uint8_t[], FreeMemory> memory;
   uint16_t video_segment = 0xB800;
   bool interrupts_enabled = true;
 

@@ -2,11 +2,16 @@
 // switches hosts and tests use.
 #include "pc/simulated/simulated_pc.h"
 
+#include <cstdlib>
+#include <new>
+
 #include "pc/simulated/machine_state.h"
 
 namespace leafwell {
 
-SimulatedPc::State::State(const MachineConfig& c) : config(c), memory(layout::kMemoryBytes, 0) {
+SimulatedPc::State::State(const MachineConfig& c)
+    : config(c), memory(static_cast<uint8_t*>(std::calloc(layout::kMemoryBytes, 1))) {
+  if (!memory) throw std::bad_alloc();
   handles.fill(-1);
   PowerOn();
 }
@@ -19,7 +24,7 @@ const MachineConfig& SimulatedPc::config() const { return state_->config; }
 
 MachineStats& SimulatedPc::stats() { return state_->stats; }
 
-uint8_t* SimulatedPc::memory() { return state_->memory.data(); }
+uint8_t* SimulatedPc::memory() { return state_->memory.get(); }
 
 uint16_t SimulatedPc::video_segment() const { return state_->video_segment; }
 
