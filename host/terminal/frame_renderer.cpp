@@ -1,15 +1,64 @@
 #include "host/terminal/frame_renderer.h"
 
+#include <cstring>
+
 #include "host/terminal/cp437_utf8.h"
 
 namespace leafwell {
 namespace {
 
-void AppendNumber(std::string& out, int value) { out += std::to_string(value); }
+void AppendNumber(std::string& out, int value) {
+  char digits[12];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out += digits[--n];
+}
 
 size_t DigitCount(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
+// CSI row;column H with the defaults (row 1, column 1) left unsaid.
+size_t PositionLength(int row, int column) {
+  return 3 + (row > 0 ? DigitCount(row + 1) : 0) + (column > 0 ? 1 + DigitCount(column + 1) : 0);
+}
+
+void AppendPosition(std::string& out, int row, int column) {
+  out += "\x1b[";
+  if (row > 0) AppendNumber(out, row + 1);
+  if (column > 0) {
+    out += ';';
+    AppendNumber(out, column + 1);
+  }
+  out += 'H';
+}
+
+// CSI n C, n left unsaid when 1.
+size_t ForwardLength(int gap) { return 3 + (gap > 1 ? DigitCount(gap) : 0); }
+
+void AppendForward(std::string& out, int gap) {
+  out += "\x1b[";
+  if (gap > 1) AppendNumber(out, gap);
+  out += 'C';
+}
+
 }  // namespace
+
+FrameRenderer::FrameRenderer(RenderOptions options) : options_(options) {
+  for (int a = 0; a < 256; ++a) {
+    pens_[a] = PenFor(static_cast<uint8_t>(a), options_.colours);
+    Glyph& glyph = glyphs_[a];
+    if (options_.utf8) {
+      const std::string_view bytes = Cp437Utf8(static_cast<uint8_t>(a));
+      std::memcpy(glyph.bytes, bytes.data(), bytes.size());
+      glyph.length = static_cast<uint8_t>(bytes.size());
+    } else {
+      glyph.bytes[0] = Cp437Ascii(static_cast<uint8_t>(a));
+      glyph.length = 1;
+    }
+  }
+}
 
 void FrameRenderer::Invalidate() {
   valid_ = false;
@@ -19,64 +68,93 @@ void FrameRenderer::Invalidate() {
   row_ = column_ = -1;
 }
 
-size_t FrameRenderer::GlyphLength(uint16_t cell) const {
-  return options_.utf8 ? Cp437Utf8(cell & 0xFF).size() : 1;
-}
-
 void FrameRenderer::PutCell(uint16_t cell, std::string& out) {
-  const Pen pen = PenFor(static_cast<uint8_t>(cell >> 8), options_.colours);
+  const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
+  const Pen& pen = pens_[attribute];
   if (!pen_known_ || !(pen == pen_)) {
     AppendPenChange(out, pen_known_ ? &pen_ : nullptr, pen, options_.colours);
     pen_ = pen;
     pen_known_ = true;
   }
-  const uint8_t c = pen.hidden ? ' ' : static_cast<uint8_t>(cell & 0xFF);
-  if (options_.utf8) {
-    out += Cp437Utf8(c);
-  } else {
-    out += Cp437Ascii(c);
-  }
+  const Glyph& glyph = glyphs_[pen.hidden ? ' ' : cell & 0xFF];
+  out.append(glyph.bytes, glyph.length);
   ++column_;
-  // Past the last column the terminal's cursor waits to wrap: its place is
-  // not to be trusted.
+  // Past the last column the terminal's cursor waits to wrap, and terminals
+  // differ in where it then goes: its place is not to be trusted.
   if (column_ >= terminal_columns_) row_ = column_ = -1;
+}
+
+size_t FrameRenderer::Forward(const uint16_t* row_cells, int from, int to, std::string* out) {
+  const size_t forward = ForwardLength(to - from);
+  // Rewriting the unchanged cells between is cheaper for a short gap drawn
+  // in the current pen; they are already on the screen, so the same again.
+  size_t rewrite = 0;
+  for (int c = from; c < to && rewrite <= forward; ++c) {
+    const uint16_t cell = row_cells[c];
+    const Pen& pen = pens_[cell >> 8];
+    if (!pen_known_ || !(pen == pen_)) {
+      rewrite = forward + 1;
+      break;
+    }
+    rewrite += glyphs_[pen.hidden ? ' ' : cell & 0xFF].length;
+  }
+  if (out == nullptr) return rewrite <= forward ? rewrite : forward;
+  if (rewrite <= forward) {
+    for (int c = from; c < to; ++c) PutCell(row_cells[c], *out);
+    return rewrite;
+  }
+  AppendForward(*out, to - from);
+  column_ = to;
+  return forward;
 }
 
 void FrameRenderer::MoveTo(int row, int column, const Frame& frame, std::string& out) {
   if (row_ == row && column_ == column) return;
-  if (row_ == row && column_ >= 0 && column_ < column) {
-    const int gap = column - column_;
-    const size_t forward = 3 + DigitCount(gap);
-    // Rewriting the unchanged cells between is cheaper for a short gap
-    // drawn in the current pen.
-    size_t rewrite = 0;
-    bool same_pen = pen_known_;
-    for (int c = column_; c < column && same_pen; ++c) {
-      const uint16_t cell = frame.cells[row * frame.columns + c];
-      same_pen = !stale_[row * frame.columns + c] &&
-                 PenFor(static_cast<uint8_t>(cell >> 8), options_.colours) == pen_;
-      rewrite += GlyphLength(cell);
+  const uint16_t* row_cells = frame.cells + static_cast<size_t>(row) * frame.columns;
+  // The ways there, cheapest first taken: an absolute position; on the same
+  // row, forward; a carriage return (and a line feed for the next row), then
+  // forward. The cells the cursor passes were all drawn already.
+  enum class Way { kPosition, kForward, kReturn, kNewLine } way = Way::kPosition;
+  size_t best = PositionLength(row, column);
+  const auto from_start = [&](size_t prefix) {
+    return prefix + (column > 0 ? Forward(row_cells, 0, column, nullptr) : 0);
+  };
+  if (row_ >= 0 && row == row_) {
+    if (column > column_) {
+      const size_t forward = Forward(row_cells, column_, column, nullptr);
+      if (forward < best) {
+        best = forward;
+        way = Way::kForward;
+      }
     }
-    if (same_pen && rewrite <= forward) {
-      for (int c = column_; c < column; ++c) PutCell(frame.cells[row * frame.columns + c], out);
+    if (from_start(1) < best) {
+      best = from_start(1);
+      way = Way::kReturn;
+    }
+  } else if (row_ >= 0 && row == row_ + 1 && from_start(2) < best) {
+    // The line feed never scrolls: the next row is on the screen, and the
+    // scrolling margins are the whole screen since the first frame.
+    way = Way::kNewLine;
+  }
+  switch (way) {
+    case Way::kPosition:
+      AppendPosition(out, row, column);
+      row_ = row;
+      column_ = column;
       return;
-    }
-    out += "\x1b[";
-    if (gap > 1) AppendNumber(out, gap);
-    out += 'C';
-    column_ = column;
-    return;
+    case Way::kForward:
+      break;
+    case Way::kReturn:
+      out += '\r';
+      column_ = 0;
+      break;
+    case Way::kNewLine:
+      out += "\r\n";
+      row_ = row;
+      column_ = 0;
+      break;
   }
-  // Row 1 and column 1 are the defaults and go unsaid.
-  out += "\x1b[";
-  if (row > 0) AppendNumber(out, row + 1);
-  if (column > 0) {
-    out += ';';
-    AppendNumber(out, column + 1);
-  }
-  out += 'H';
-  row_ = row;
-  column_ = column;
+  if (column > column_) Forward(row_cells, column_, column, &out);
 }
 
 void FrameRenderer::Render(const Frame& frame, int terminal_columns, int terminal_rows,
@@ -104,31 +182,27 @@ void FrameRenderer::Render(const Frame& frame, int terminal_columns, int termina
   message_columns_ = message_rows_ = -1;
 
   const size_t count = static_cast<size_t>(frame.columns) * frame.rows;
-  if (!valid_ || shadow_.size() != count) {
-    out += "\x1b[0m\x1b[2J";
+  const bool all = !valid_ || shadow_.size() != count;
+  if (all) {
+    // Margins a program before us may have left would bend line feeds and
+    // positions: the whole screen is the scrolling region again.
+    out += "\x1b[0m\x1b[2J\x1b[r";
     pen_known_ = false;
     row_ = column_ = -1;
     shadow_.assign(frame.cells, frame.cells + count);
-    stale_.assign(count, true);
     valid_ = true;
   }
 
-  const bool any_change = [&] {
-    for (size_t i = 0; i < count; ++i) {
-      if (stale_[i] || shadow_[i] != frame.cells[i]) return true;
-    }
-    return false;
-  }();
-  if (any_change) {
-    for (int r = 0; r < frame.rows; ++r) {
-      for (int c = 0; c < frame.columns; ++c) {
-        const size_t i = static_cast<size_t>(r) * frame.columns + c;
-        if (!stale_[i] && shadow_[i] == frame.cells[i]) continue;
-        MoveTo(r, c, frame, out);
-        PutCell(frame.cells[i], out);
-        shadow_[i] = frame.cells[i];
-        stale_[i] = false;
-      }
+  const size_t row_bytes = static_cast<size_t>(frame.columns) * sizeof(uint16_t);
+  for (int r = 0; r < frame.rows; ++r) {
+    const uint16_t* cells = frame.cells + static_cast<size_t>(r) * frame.columns;
+    uint16_t* shown = shadow_.data() + static_cast<size_t>(r) * frame.columns;
+    if (!all && std::memcmp(cells, shown, row_bytes) == 0) continue;
+    for (int c = 0; c < frame.columns; ++c) {
+      if (!all && shown[c] == cells[c]) continue;
+      MoveTo(r, c, frame, out);
+      PutCell(cells[c], out);
+      shown[c] = cells[c];
     }
   }
 

@@ -26,7 +26,7 @@ struct Frame {
 
 class FrameRenderer {
  public:
-  explicit FrameRenderer(RenderOptions options) : options_(options) {}
+  explicit FrameRenderer(RenderOptions options);
 
   // Appends to out what brings the terminal from the last frame to this one
   // (nothing when nothing changed).
@@ -36,17 +36,26 @@ class FrameRenderer {
   void Invalidate();
 
  private:
+  struct Glyph {
+    char bytes[3];
+    uint8_t length;
+  };
+
   void MoveTo(int row, int column, const Frame& frame, std::string& out);
+  // The bytes that move the cursor from column `from` to `to` on its row,
+  // `to` > `from`: the cells between rewritten when they are in the current
+  // pen and shorter, else a cursor forward. Appended only when out is given.
+  size_t Forward(const uint16_t* row_cells, int from, int to, std::string* out);
   void PutCell(uint16_t cell, std::string& out);
-  size_t GlyphLength(uint16_t cell) const;
 
   RenderOptions options_;
-  std::vector<uint16_t> shadow_;
-  std::vector<bool> stale_;  // cells whose terminal contents are unknown
-  bool valid_ = false;
+  Pen pens_[256];                                 // per attribute
+  Glyph glyphs_[256];                             // per PC character, as written
+  std::vector<uint16_t> shadow_;                  // what the terminal shows
+  bool valid_ = false;                            // false: the next frame draws every cell
   int message_columns_ = -1, message_rows_ = -1;  // size the message was shown for
   bool pen_known_ = false;
-  Pen pen_;
+  Pen pen_;                     // the terminal's pen
   int row_ = -1, column_ = -1;  // the terminal's cursor, -1 when unknown
   int terminal_columns_ = 0;
   bool cursor_shown_ = true;

@@ -58,17 +58,27 @@ void OnContinue(int) { Notify(SignalWatch::kContinued); }
 
 void OnResize(int) { Notify(SignalWatch::kResized); }
 
-bool Ignored(int signal_number) {
-  struct sigaction old;
-  return sigaction(signal_number, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
-}
-
 void Handle(int signal_number, void (*handler)(int), int flags) {
   struct sigaction action = {};
   action.sa_handler = handler;
   action.sa_flags = flags;
   sigemptyset(&action.sa_mask);
   sigaction(signal_number, &action, nullptr);
+}
+
+// Handles the signal unless the parent ignores it; false when ignored. The
+// handler goes in and the old action comes back in one call; an ignored
+// signal is put back as it was at once (the caller blocks the signals
+// meanwhile, so none can reach the handler in between).
+bool HandleUnlessIgnored(int signal_number, void (*handler)(int), int flags) {
+  struct sigaction action = {}, old = {};
+  action.sa_handler = handler;
+  action.sa_flags = flags;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(signal_number, &action, &old) != 0) return false;
+  if (old.sa_handler != SIG_IGN) return true;
+  sigaction(signal_number, &old, nullptr);
+  return false;
 }
 
 }  // namespace
@@ -79,13 +89,14 @@ bool SignalWatch::Install() {
   stack.ss_sp = g_alternate_stack;
   stack.ss_size = sizeof g_alternate_stack;
   sigaltstack(&stack, nullptr);
-  for (int signal_number : kFatal) {
-    if (!Ignored(signal_number)) Handle(signal_number, OnFatal, SA_ONSTACK);
-  }
-  if (!Ignored(SIGTSTP)) {
-    Handle(SIGTSTP, OnStop, 0);
-    g_can_suspend = 1;
-  }
+  sigset_t installing, before;
+  sigemptyset(&installing);
+  for (int signal_number : kFatal) sigaddset(&installing, signal_number);
+  sigaddset(&installing, SIGTSTP);
+  sigprocmask(SIG_BLOCK, &installing, &before);
+  for (int signal_number : kFatal) HandleUnlessIgnored(signal_number, OnFatal, SA_ONSTACK);
+  if (HandleUnlessIgnored(SIGTSTP, OnStop, 0)) g_can_suspend = 1;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   Handle(SIGCONT, OnContinue, SA_RESTART);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   // Standard output may be a pipe that closes early: the pages still show.

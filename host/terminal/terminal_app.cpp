@@ -1,9 +1,6 @@
 #include "host/terminal/terminal_app.h"
 
-#include <langinfo.h>
-#include <locale.h>
-#include <unistd.h>
-
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -21,6 +18,15 @@ bool EnvironmentSet(const char* name) {
   return value != nullptr && *value != '\0';
 }
 
+// The locale for characters, as the C library picks it: LC_ALL, else
+// LC_CTYPE, else LANG; null when none is set.
+const char* CharacterLocale() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    if (EnvironmentSet(variable)) return std::getenv(variable);
+  }
+  return nullptr;
+}
+
 ColourMode ChooseColours() {
   if (EnvironmentSet("NO_COLOR")) return ColourMode::kMonochrome;
   const char* colorterm = std::getenv("COLORTERM");
@@ -31,21 +37,23 @@ ColourMode ChooseColours() {
   return ColourMode::kAnsi16;
 }
 
-void WriteStdout(const char* text, size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, text, length);
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<size_t>(n);
-  }
-}
-
 }  // namespace
 
+bool LocaleIsUtf8(const char* name) {
+  if (name == nullptr) return false;
+  const char* dot = std::strchr(name, '.');
+  std::string codeset;
+  for (const char* p = dot != nullptr ? dot + 1 : name; *p != '\0' && *p != '@'; ++p) {
+    if (*p != '-' && *p != '_') {
+      codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    }
+  }
+  return codeset == "utf8";
+}
+
 int RunViewerInTerminal(const std::string& program_file, const std::string& command_tail) {
-  setlocale(LC_CTYPE, "");
   SessionOptions options;
-  options.render.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  options.render.utf8 = LocaleIsUtf8(CharacterLocale());
   options.render.colours = ChooseColours();
   if (const char* dump = std::getenv("LEAFWELL_DUMP_SCREEN")) options.dump_path = dump;
 
@@ -59,7 +67,7 @@ int RunViewerInTerminal(const std::string& program_file, const std::string& comm
   SignalWatch::Install();
   SimulatedPc pc(config);
   TerminalSession session(pc, options);
-  pc.SetStdoutSink(WriteStdout);
+  pc.SetStdoutSink([&session](const char* text, size_t length) { session.Print(text, length); });
   pc.SetBellHandler([&session] { session.Bell(); });
   pc.SetIdleHandler([&session] { session.Idle(); });
 

@@ -12,8 +12,10 @@ namespace {
 
 constexpr char kEnterScreen[] = "\x1b[?1049h";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
-constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// Mouse reporting off, then the same, in one write.
+constexpr char kLeaveScreenAndMouse[] =
+    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // Shared with the signal handlers.
 int g_fd = -1;
@@ -36,8 +38,11 @@ void Restore(int how) {
   if (!g_entered || g_fd < 0) return;
   g_entered = 0;
   const int saved_errno = errno;
-  if (g_mouse) WriteAll(g_fd, kMouseOff, sizeof kMouseOff - 1);
-  WriteAll(g_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+  if (g_mouse) {
+    WriteAll(g_fd, kLeaveScreenAndMouse, sizeof kLeaveScreenAndMouse - 1);
+  } else {
+    WriteAll(g_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
+  }
   if (g_saved_valid) tcsetattr(g_fd, how, &g_saved);
   errno = saved_errno;
 }
@@ -58,7 +63,7 @@ bool TerminalMode::Open() {
 
 bool TerminalMode::entered() const { return g_entered != 0; }
 
-void TerminalMode::Enter() {
+void TerminalMode::Enter(std::string& out) {
   if (fd_ < 0) return;
   if (!g_saved_valid) {
     if (tcgetattr(fd_, &g_saved) != 0) return;
@@ -77,15 +82,15 @@ void TerminalMode::Enter() {
   raw.c_cc[VTIME] = 0;
   // Keys typed while the program started stay queued.
   tcsetattr(fd_, TCSANOW, &raw);
-  WriteAll(fd_, kEnterScreen, sizeof kEnterScreen - 1);
-  if (g_mouse) WriteAll(fd_, kMouseOn, sizeof kMouseOn - 1);
+  out += kEnterScreen;
+  if (g_mouse) out += kMouseOn;
   g_entered = 1;
 }
 
-void TerminalMode::EnableMouse() {
+void TerminalMode::EnableMouse(std::string& out) {
   if (g_mouse) return;
   g_mouse = 1;
-  if (g_entered) WriteAll(fd_, kMouseOn, sizeof kMouseOn - 1);
+  if (g_entered) out += kMouseOn;
 }
 
 void TerminalMode::Leave() { Restore(TCSADRAIN); }

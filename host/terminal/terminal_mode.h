@@ -3,6 +3,7 @@
 // signal handler (the saved state lives in static storage for that).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace leafwell {
@@ -18,12 +19,14 @@ class TerminalMode {
   bool Open();
   int fd() const { return fd_; }
 
-  // Raw mode and the alternate screen. Again after a suspension, to take
-  // the terminal back.
-  void Enter();
+  // Raw mode at once; the sequences for the alternate screen (and mouse
+  // reporting when it is on) are appended to out, for the caller to write
+  // with the frame that follows. Again after a suspension, to take the
+  // terminal back.
+  void Enter(std::string& out);
   // Mouse reporting: any-event tracking, SGR coordinates (the legacy form
-  // where the terminal lacks them).
-  void EnableMouse();
+  // where the terminal lacks them). Its sequences are appended to out.
+  void EnableMouse(std::string& out);
   // Mouse off, cursor shown, colours reset, the normal screen and the
   // saved terminal modes back.
   void Leave();

@@ -21,6 +21,30 @@ constexpr InputEvent kCtrlZ = InputEvent::Key(0x1A, 0x2C);
 TerminalSession::TerminalSession(SimulatedPc& pc, const SessionOptions& options)
     : pc_(pc), options_(options), renderer_(options.render), decoder_(options.render.utf8) {
   has_terminal_ = mode_.Open();
+  ReadSize();
+}
+
+void TerminalSession::ReadSize() {
+  // Without a size the terminal is taken to be the PC's screen.
+  if (!mode_.Size(columns_, rows_)) {
+    columns_ = pc_.config().columns;
+    rows_ = pc_.config().rows;
+  }
+}
+
+void TerminalSession::Print(const char* text, size_t length) { printed_.append(text, length); }
+
+void TerminalSession::FlushPrinted() {
+  const char* text = printed_.data();
+  size_t length = printed_.size();
+  while (length > 0) {
+    const ssize_t n = write(STDOUT_FILENO, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+  printed_.clear();
 }
 
 void TerminalSession::Hangup() {
@@ -29,10 +53,14 @@ void TerminalSession::Hangup() {
 }
 
 void TerminalSession::Bell() {
+  FlushPrinted();
   if (has_terminal_ && !gone_) mode_.Write("\a");
 }
 
-void TerminalSession::Finish() { mode_.Leave(); }
+void TerminalSession::Finish() {
+  FlushPrinted();
+  mode_.Leave();
+}
 
 void TerminalSession::WatchMouseReset() {
   // The viewer talks to the mouse driver only once it has reset it, and
@@ -40,25 +68,21 @@ void TerminalSession::WatchMouseReset() {
   // mouse belongs to the PC; before, its own text selection keeps working.
   if (!mouse_ && pc_.config().mouse_driver && pc_.stats().mouse_calls > 0) {
     mouse_ = true;
-    mode_.EnableMouse();
+    mode_.EnableMouse(frame_);
   }
 }
 
 void TerminalSession::Present() {
-  int columns = 0, rows = 0;
-  if (!mode_.Size(columns, rows)) {
-    columns = pc_.config().columns;
-    rows = pc_.config().rows;
-  }
   const std::vector<uint16_t> cells = pc_.VisibleCells();
   const CursorReading cursor = pc_.cursor();
   const int screen_columns = pc_.config().columns;
   const int screen_rows = static_cast<int>(cells.size()) / screen_columns;
   const Frame frame{cells.data(), screen_columns, screen_rows,
                     cursor.row,   cursor.column,  pc_.cursor_visible()};
+  renderer_.Render(frame, columns_, rows_, frame_);
+  const bool written = frame_.empty() || mode_.Write(frame_);
   frame_.clear();
-  renderer_.Render(frame, columns, rows, frame_);
-  if (!frame_.empty() && !mode_.Write(frame_)) Hangup();
+  if (!written) Hangup();
   if (!options_.dump_path.empty()) {
     DumpScreen(options_.dump_path, cells, screen_columns, cursor.row, cursor.column,
                pc_.cursor_visible());
@@ -102,6 +126,7 @@ bool TerminalSession::Deliver(const std::vector<InputEvent>& events) {
 }
 
 void TerminalSession::Idle() {
+  FlushPrinted();
   if (!has_terminal_ || gone_) {
     if (!has_terminal_ && !told_no_terminal_) {
       std::fputs("leafwell: no terminal to show the pages on\n", stderr);
@@ -111,7 +136,7 @@ void TerminalSession::Idle() {
     pc_.PushKey(kEscChar, kEscScan);
     return;
   }
-  if (!mode_.entered()) mode_.Enter();
+  if (!mode_.entered()) mode_.Enter(frame_);
   WatchMouseReset();
   Present();
 
@@ -135,12 +160,15 @@ void TerminalSession::Idle() {
       const ssize_t n = read(SignalWatch::fd(), notes, sizeof notes);
       for (ssize_t i = 0; i < n; ++i) {
         if (notes[i] == SignalWatch::kContinued) {
-          mode_.Enter();
+          mode_.Enter(frame_);
           renderer_.Invalidate();
         }
       }
       // A resize or a return from suspension: drawn at once.
-      if (n > 0) Present();
+      if (n > 0) {
+        ReadSize();
+        Present();
+      }
       if (gone_) return Idle();
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {

@@ -28,10 +28,18 @@ class TerminalSession {
   bool has_terminal() const { return has_terminal_; }
   void Idle();
   void Bell();
+  // Standard output (DOS handle 1): kept until the terminal is next written
+  // to or the run ends, so that the lines the viewer prints reach it in one
+  // write, in their place among the terminal's output.
+  void Print(const char* text, size_t length);
   // The viewer has ended: the terminal back as it was.
   void Finish();
 
  private:
+  void FlushPrinted();
+  void ReadSize();
+  // Writes frame_ (what it holds already, then the changes to the screen)
+  // in one write.
   void Present();
   // Feeds the events to the PC; true when anything reached it.
   bool Deliver(const std::vector<InputEvent>& events);
@@ -47,6 +55,8 @@ class TerminalSession {
   bool gone_ = false;  // the terminal was closed
   bool told_no_terminal_ = false;
   bool mouse_ = false;
+  int columns_ = 0, rows_ = 0;  // the terminal's size, as last read
+  std::string printed_;
   std::string frame_;
   std::vector<InputEvent> events_;
 };

@@ -67,7 +67,7 @@ void ReadColour(const VTermColor& colour, bool foreground, int& index, uint32_t&
 }  // namespace
 
 EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8)
-    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns) {
+    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns), utf8_(utf8) {
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_enable_altscreen(screen_, 1);
@@ -78,7 +78,28 @@ EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8)
 EmulatedTerminal::~EmulatedTerminal() { vterm_free(vt_); }
 
 void EmulatedTerminal::Feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
+  // A read of the pseudo-terminal may end inside a character's UTF-8
+  // sequence, and libvterm would show the two halves as two bad
+  // characters: the unfinished end waits for the next feed.
+  std::string data = std::move(unfinished_);
+  unfinished_.clear();
+  data.append(bytes);
+  if (utf8_) {
+    size_t start = data.size();
+    while (start > 0 && data.size() - start < 3 &&
+           (static_cast<uint8_t>(data[start - 1]) & 0xC0) == 0x80) {
+      --start;
+    }
+    if (start > 0) {
+      const uint8_t lead = static_cast<uint8_t>(data[start - 1]);
+      const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (data.size() - (start - 1) < length) {
+        unfinished_ = data.substr(start - 1);
+        data.resize(start - 1);
+      }
+    }
+  }
+  vterm_input_write(vt_, data.data(), data.size());
   vterm_screen_flush_damage(screen_);
 }
 

@@ -47,6 +47,8 @@ class EmulatedTerminal {
   VTerm* vt_;
   VTermScreen* screen_;
   int rows_, columns_;
+  bool utf8_;
+  std::string unfinished_;  // the start of a UTF-8 sequence the last feed cut
   bool cursor_visible_ = true;
   bool alternate_screen_ = false;
   int mouse_mode_ = 0;

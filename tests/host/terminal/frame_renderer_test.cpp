@@ -126,8 +126,43 @@ TEST_F(FrameRendererTest, WritesOnlyTheCellsThatChanged) {
   Set(0, 0, 0x1741);
   Set(0, 2, 0x1742);  // a gap of one cell in another pen: moved over
   EXPECT_EQ(Render(renderer),
-            "\x1b[HA\x1b[C"
+            "\rA\x1b[C"
             "B");
+}
+
+TEST_F(FrameRendererTest, CursorTakesTheShortestWay) {
+  struct Step {
+    const char* name;
+    int row, column;
+    uint16_t cell;
+    const char* expected;
+  };
+  const Step steps[] = {
+      {"place unknown: absolute", 3, 10, 0x0758, "\x1b[4;11HX"},
+      {"long gap: forward", 3, 14, 0x0758, "\x1b[3CX"},
+      {"one cell in the pen: rewritten", 3, 16, 0x0758, "\u2591X"},
+      {"next row, first column", 4, 0, 0x0758, "\r\nX"},
+      {"a position as short as a new line", 5, 2, 0x0758, "\x1b[6;3HX"},
+      {"back to the row's start", 5, 0, 0x0758, "\rX"},
+      {"a gap as long as its move: rewritten", 5, 3, 0x0759, "\u2591XY"},
+      {"farther on the row", 5, 20, 0x0759, "\x1b[16CY"},
+      {"backwards on the row", 5, 12, 0x0759, "\r\x1b[12CY"},
+      {"the last column", 6, 79, 0x0758, "\x1b[7;80HX"},
+      {"after the last column: absolute", 7, 0, 0x0758, "\x1b[8HX"},
+  };
+  FrameRenderer renderer({ColourMode::kAnsi16, true});
+  Render(renderer);
+  EmulatedTerminal terminal(kRows, kColumns);
+  for (const Step& step : steps) {
+    Set(step.row, step.column, step.cell);
+    const std::string out = Render(renderer);
+    EXPECT_EQ(out, step.expected) << step.name;
+    terminal.Feed(out);
+  }
+  Render(renderer);
+  renderer.Invalidate();
+  terminal.Feed(Render(renderer));
+  EXPECT_EQ(CompareScreen(terminal, cells_, kColumns, ColourMode::kAnsi16, true), "");
 }
 
 TEST_F(FrameRendererTest, CursorFollowsTheBiosCursor) {
