@@ -1,5 +1,6 @@
 #include "host/terminal/input_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "host/terminal/bios_keys.h"
@@ -21,13 +22,14 @@ struct Sequence {
   int Arg(int i, int absent) const { return i < count && args[i] >= 0 ? args[i] : absent; }
 };
 
-// Parses the sequence body from s[i]; returns the index after its final
-// byte, 0 when unfinished, or SIZE_MAX when it is not a valid sequence.
+// Parses the sequence body from s[i], looking at bytes before limit only;
+// returns the index after its final byte, 0 when unfinished, or SIZE_MAX
+// when it is not a valid sequence.
 constexpr size_t kInvalid = static_cast<size_t>(-1);
-size_t ParseBody(const std::string& s, size_t i, Sequence& seq) {
-  if (i < s.size() && s[i] >= '<' && s[i] <= '?') seq.leader = s[i++];
+size_t ParseBody(const std::string& s, size_t i, size_t limit, Sequence& seq) {
+  if (i < limit && s[i] >= '<' && s[i] <= '?') seq.leader = s[i++];
   int current = -1;
-  for (; i < s.size(); ++i) {
+  for (; i < limit; ++i) {
     const uint8_t c = s[i];
     if (c >= '0' && c <= '9') {
       current = (current < 0 ? 0 : current) * 10 + (c - '0');
@@ -60,56 +62,38 @@ void Add(std::vector<InputEvent>& out, std::optional<InputEvent> event) {
   if (event) out.push_back(*event);
 }
 
+// The finals that ESC [ and ESC O share: the cursor keys, Home, End and
+// F1-F4, and rxvt's lower-case a-d, the arrows with a modifier (Shift after
+// ESC [, Ctrl after ESC O). False when the final is none of them.
+bool SharedFinalKey(uint8_t final, Modifiers m, Modifiers rxvt, std::vector<InputEvent>& out) {
+  static constexpr struct {
+    uint8_t final;
+    NamedKey key;
+  } kKeys[] = {{'A', NamedKey::kUp},   {'B', NamedKey::kDown}, {'C', NamedKey::kRight},
+               {'D', NamedKey::kLeft}, {'H', NamedKey::kHome}, {'F', NamedKey::kEnd},
+               {'P', NamedKey::kF1},   {'Q', NamedKey::kF2},   {'R', NamedKey::kF3},
+               {'S', NamedKey::kF4}};
+  for (const auto& k : kKeys) {
+    if (k.final == final) {
+      out.push_back(Named(k.key, m));
+      return true;
+    }
+  }
+  static constexpr NamedKey kArrows[] = {NamedKey::kUp, NamedKey::kDown, NamedKey::kRight,
+                                         NamedKey::kLeft};
+  if (final < 'a' || final > 'd') return false;
+  out.push_back(Named(kArrows[final - 'a'], rxvt));
+  return true;
+}
+
 // ESC [ ... with a final byte: cursor keys, editing and function keys.
 void CsiKey(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
   Modifiers m = Modifiers::FromXterm(seq.Arg(1, 1));
   m.alt = m.alt || alt;
+  if (SharedFinalKey(seq.final, m, {.shift = true, .alt = alt}, out)) return;
   switch (seq.final) {
-    case 'A':
-      out.push_back(Named(NamedKey::kUp, m));
-      return;
-    case 'B':
-      out.push_back(Named(NamedKey::kDown, m));
-      return;
-    case 'C':
-      out.push_back(Named(NamedKey::kRight, m));
-      return;
-    case 'D':
-      out.push_back(Named(NamedKey::kLeft, m));
-      return;
-    case 'H':
-      out.push_back(Named(NamedKey::kHome, m));
-      return;
-    case 'F':
-      out.push_back(Named(NamedKey::kEnd, m));
-      return;
-    case 'P':
-      out.push_back(Named(NamedKey::kF1, m));
-      return;
-    case 'Q':
-      out.push_back(Named(NamedKey::kF2, m));
-      return;
-    case 'R':
-      out.push_back(Named(NamedKey::kF3, m));
-      return;
-    case 'S':
-      out.push_back(Named(NamedKey::kF4, m));
-      return;
     case 'Z':
       out.push_back(Named(NamedKey::kTab, {.shift = true, .alt = m.alt}));
-      return;
-    // rxvt: Shift-arrows as lower-case finals.
-    case 'a':
-      out.push_back(Named(NamedKey::kUp, {.shift = true, .alt = alt}));
-      return;
-    case 'b':
-      out.push_back(Named(NamedKey::kDown, {.shift = true, .alt = alt}));
-      return;
-    case 'c':
-      out.push_back(Named(NamedKey::kRight, {.shift = true, .alt = alt}));
-      return;
-    case 'd':
-      out.push_back(Named(NamedKey::kLeft, {.shift = true, .alt = alt}));
       return;
     case 'u': {  // CSI code ; modifiers u
       const int code = seq.Arg(0, -1);
@@ -194,51 +178,10 @@ void CsiKey(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
 void Ss3Key(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
   Modifiers m = Modifiers::FromXterm(seq.Arg(0, 1));
   m.alt = m.alt || alt;
+  if (SharedFinalKey(seq.final, m, {.alt = alt, .ctrl = true}, out)) return;
   switch (seq.final) {
-    case 'A':
-      out.push_back(Named(NamedKey::kUp, m));
-      return;
-    case 'B':
-      out.push_back(Named(NamedKey::kDown, m));
-      return;
-    case 'C':
-      out.push_back(Named(NamedKey::kRight, m));
-      return;
-    case 'D':
-      out.push_back(Named(NamedKey::kLeft, m));
-      return;
-    case 'H':
-      out.push_back(Named(NamedKey::kHome, m));
-      return;
-    case 'F':
-      out.push_back(Named(NamedKey::kEnd, m));
-      return;
-    case 'P':
-      out.push_back(Named(NamedKey::kF1, m));
-      return;
-    case 'Q':
-      out.push_back(Named(NamedKey::kF2, m));
-      return;
-    case 'R':
-      out.push_back(Named(NamedKey::kF3, m));
-      return;
-    case 'S':
-      out.push_back(Named(NamedKey::kF4, m));
-      return;
     case 'M':
       out.push_back(Named(NamedKey::kEnter, m));
-      return;
-    case 'a':
-      out.push_back(Named(NamedKey::kUp, {.alt = alt, .ctrl = true}));
-      return;
-    case 'b':
-      out.push_back(Named(NamedKey::kDown, {.alt = alt, .ctrl = true}));
-      return;
-    case 'c':
-      out.push_back(Named(NamedKey::kRight, {.alt = alt, .ctrl = true}));
-      return;
-    case 'd':
-      out.push_back(Named(NamedKey::kLeft, {.alt = alt, .ctrl = true}));
       return;
     default:
       break;
@@ -305,7 +248,8 @@ std::ostream& operator<<(std::ostream& out, const InputEvent& e) {
   return out;
 }
 
-size_t InputDecoder::DecodeOne(size_t start, bool final, std::vector<InputEvent>& out) const {
+size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
+                               std::vector<InputEvent>& out) const {
   const std::string& s = pending_;
   const size_t left = s.size() - start;
   const auto at = [&](size_t i) { return static_cast<uint8_t>(s[start + i]); };
@@ -390,12 +334,18 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, std::vector<InputEvent>
     return prefix + 3;
   }
 
+  // A sequence is judged by its first kMaxSequence + 1 bytes, however they
+  // arrive, so that reads cut anywhere give the same keys.
+  const size_t limit = std::min(s.size(), start + kMaxSequence + 1);
   Sequence seq;
-  const size_t end = ParseBody(s, body, seq);
+  const size_t end = ParseBody(s, body, limit, seq);
   if (end == kInvalid) return give_up();
   if (end == 0) {
-    if (left > kMaxSequence || final) return left;
-    return 0;
+    if (limit - start > kMaxSequence) {
+      overlong = true;
+      return limit - start;
+    }
+    return final ? left : 0;
   }
   if (introducer == 'O') {
     Ss3Key(seq, alt, out);
@@ -409,14 +359,37 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, std::vector<InputEvent>
   return end - start;
 }
 
+size_t InputDecoder::SkipDiscarded(size_t start) {
+  while (start < pending_.size()) {
+    const uint8_t c = pending_[start];
+    if (c < 0x20 || c > 0x7E) {  // no part of a sequence: decoded afresh
+      discarding_ = false;
+      break;
+    }
+    ++start;
+    if (c >= 0x40 || c == '$') {  // the final byte ends the sequence
+      discarding_ = false;
+      break;
+    }
+  }
+  return start;
+}
+
 void InputDecoder::Drain(bool final, std::vector<InputEvent>& out) {
   size_t start = 0;
   while (start < pending_.size()) {
-    const size_t used = DecodeOne(start, final, out);
+    if (discarding_) {
+      start = SkipDiscarded(start);
+      continue;
+    }
+    bool overlong = false;
+    const size_t used = DecodeOne(start, final, overlong, out);
     if (used == 0) break;
     start += used;
+    discarding_ = overlong;
   }
   pending_.erase(0, start);
+  if (final) discarding_ = false;
 }
 
 void InputDecoder::Feed(const uint8_t* bytes, size_t length, std::vector<InputEvent>& out) {

@@ -25,7 +25,7 @@ class InputDecoder {
 
   void Feed(const uint8_t* bytes, size_t length, std::vector<InputEvent>& out);
   // True while the bytes fed so far end in an unfinished sequence.
-  bool waiting() const { return !pending_.empty(); }
+  bool waiting() const { return !pending_.empty() || discarding_; }
   // No more bytes came in time: a lone Esc is the Esc key, an unfinished
   // sequence is dropped.
   void Expire(std::vector<InputEvent>& out);
@@ -33,11 +33,15 @@ class InputDecoder {
  private:
   // Decodes one token at the start of pending_; returns the bytes it used,
   // 0 when the token is unfinished and final is false.
-  size_t DecodeOne(size_t start, bool final, std::vector<InputEvent>& out) const;
+  // overlong: the token was the first part of a sequence too long to be a
+  // key; the rest of it, up to its final byte, is dropped as it arrives.
+  size_t DecodeOne(size_t start, bool final, bool& overlong, std::vector<InputEvent>& out) const;
+  size_t SkipDiscarded(size_t start);
   void Drain(bool final, std::vector<InputEvent>& out);
 
   bool utf8_;
   std::string pending_;
+  bool discarding_ = false;
 };
 
 }  // namespace leafwell

@@ -129,6 +129,10 @@ const std::vector<Case>& Cases() {
       {"legacy wheel", Legacy(64, 12, 6), {}},
       // Coordinate bytes above 7Fh are not UTF-8 lead bytes here.
       {"legacy far column", Legacy(0, 200, 3), {InputEvent::Press(InputEvent::kLeft, 200, 3)}},
+      // Sequences too long to be keys are noise, dropped up to their final
+      // byte however the reads cut them.
+      {"overlong to its final", "\x1b[" + std::string(60, '+') + "Ax", {K('x', 0x2D)}},
+      {"overlong cut by a control", "\x1b[" + std::string(50, ';') + "\r", {K(0x0D, 0x1C)}},
   };
   return cases;
 }
