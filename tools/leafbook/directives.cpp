@@ -249,7 +249,8 @@ class DirectiveParser {
     const std::string& key = words_[1].text;
     BookSettings& book = target_.book;
     if (key == "signature" || key == "name") {
-      DecodedText text = DecodeText(line_, words_[2].index, U"", diagnostics_);
+      // The signature is never shown, so it may hold any byte.
+      DecodedText text = DecodeText(line_, words_[2].index, U"", diagnostics_, key == "signature");
       text.TrimBlanks();
       const size_t limit = key == "signature" ? 43 : 12;
       if (text.bytes.size() > limit) {

@@ -38,7 +38,8 @@ bool IsEscapable(char32_t c) {
 }
 
 // The screen byte of a character typed in the source, or a message why not.
-bool ScreenByte(char32_t c, const SourceLocation& at, Diagnostics& diagnostics, uint8_t& out) {
+bool ScreenByte(char32_t c, const SourceLocation& at, Diagnostics& diagnostics, bool marker_allowed,
+                uint8_t& out) {
   if (c == U'\t') {
     diagnostics.Error(at, "tab character; lay out the text with blanks");
     return false;
@@ -52,7 +53,7 @@ bool ScreenByte(char32_t c, const SourceLocation& at, Diagnostics& diagnostics, 
     diagnostics.Error(at, "character " + Describe(c) + " is not in code page 437");
     return false;
   }
-  if (*byte == kEmphasisMarker) {
+  if (*byte == kEmphasisMarker && !marker_allowed) {
     diagnostics.Error(at, "character " + Describe(c) +
                               " is the emphasis marker (01h) and cannot stand in the text");
     return false;
@@ -74,7 +75,7 @@ void DecodedText::TrimBlanks() {
 }
 
 DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view stop_at,
-                       Diagnostics& diagnostics) {
+                       Diagnostics& diagnostics, bool marker_allowed) {
   DecodedText out;
   const std::u32string& text = line.text;
   size_t i = begin;
@@ -87,7 +88,7 @@ DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view
     const char32_t c = text[i];
     if (c != U'\\') {
       uint8_t byte = 0;
-      if (ScreenByte(c, At(line, i), diagnostics, byte)) put(byte, i, false);
+      if (ScreenByte(c, At(line, i), diagnostics, marker_allowed, byte)) put(byte, i, false);
       ++i;
       continue;
     }
@@ -106,7 +107,7 @@ DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view
         continue;
       }
       const uint8_t byte = static_cast<uint8_t>(high * 16 + low);
-      if (byte == kEmphasisMarker) {
+      if (byte == kEmphasisMarker && !marker_allowed) {
         diagnostics.Error(At(line, i), "\\x01 is the emphasis marker; write * for emphasis");
       } else {
         put(byte, i, true);

@@ -31,8 +31,10 @@ struct DecodedText {
 
 // Decodes line.text from index begin up to the first unescaped character
 // of stop_at (or the end of the line). Reports bad characters and escapes.
+// The emphasis marker is refused unless marker_allowed: only text that is
+// never shown in a page row (the signature) may hold it.
 DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view stop_at,
-                       Diagnostics& diagnostics);
+                       Diagnostics& diagnostics, bool marker_allowed = false);
 
 // Parses a link "[text](target)" whose "[" is at line.text[begin], placed at
 // row and column. Returns false (with a message) when it is not well formed;
