@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "host/scripted/cp437.h"
+#include "host/scripted/picture_glyphs.h"
 
 namespace leafwell {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "tools/leafbook/colours.h"
-#include "tools/leafbook/cp437.h"
+#include "host/cp437/cp437.h"
 #include "tools/leafbook/inline_text.h"
 
 namespace leafwell {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tools/leafbook/colours.h"
-#include "tools/leafbook/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace leafwell {
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/leafbook/render_output.h"
 
-#include "tools/leafbook/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace leafwell {
 namespace {

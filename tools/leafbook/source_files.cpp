@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/leafbook/cp437.h"
+#include "host/cp437/cp437.h"
 
 namespace leafwell {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "tools/leafbook/colours.h"
-#include "tools/leafbook/cp437.h"
+#include "host/cp437/cp437.h"
 #include "tools/leafbook/inline_text.h"
 #include "tools/leafbook/program_file.h"
 

@@ -4,7 +4,7 @@
 
 #include "book/book_reader.h"
 #include "leafbook_test_support.h"
-#include "tools/leafbook/cp437.h"
+#include "host/cp437/cp437.h"
 #include "tools/leafbook/png_image.h"
 #include "tools/leafbook/psf_font.h"
 #include "tools/leafbook/render_output.h"

@@ -1,6 +1,7 @@
 // Code page 437, the character set of the PC text screen, and its mapping to
-// and from Unicode. One table serves both ways: the source reader turns UTF-8
-// into screen bytes, the renderer turns screen bytes back into UTF-8.
+// and from Unicode: the one table that the terminal, the screen pictures and
+// the authoring tool share. The book source reader turns UTF-8 into screen
+// bytes; the terminal and the renderers turn screen bytes back into UTF-8.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "tools/leafbook/cp437.h"
+#include "host/cp437/cp437.h"
 
 #include <array>
 #include <unordered_map>
