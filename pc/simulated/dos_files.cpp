@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -81,6 +82,7 @@ void SimulatedPc::State::CloseAllFiles() {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
+  open_files.fill(OpenFile{});
 }
 
 namespace {
@@ -96,6 +98,31 @@ int FreeHandle(const std::array<int, kDosHandles>& handles) {
 // The host fd behind a file handle, or -1.
 int HostFd(const std::array<int, kDosHandles>& handles, uint16_t handle) {
   return handle < kDosHandles ? handles[handle] : -1;
+}
+
+// The cached block `number` of a regular file, read from the host when it
+// is not there; null with errno set when the host fails.
+const uint8_t* Block(OpenFile& file, int fd, uint64_t number, size_t& length) {
+  for (size_t slot = 0; slot < OpenFile::kBlocks; ++slot) {
+    if (file.numbers[slot] == number) {
+      length = file.lengths[slot];
+      return file.storage.data() + slot * OpenFile::kBlockBytes;
+    }
+  }
+  if (file.storage.empty()) file.storage.resize(OpenFile::kBlocks * OpenFile::kBlockBytes);
+  const size_t slot = file.next_slot;
+  file.next_slot = (slot + 1) % OpenFile::kBlocks;
+  uint8_t* bytes = file.storage.data() + slot * OpenFile::kBlockBytes;
+  ssize_t n;
+  do {
+    n = ::pread(fd, bytes, OpenFile::kBlockBytes,
+                static_cast<off_t>(number * OpenFile::kBlockBytes));
+  } while (n < 0 && errno == EINTR);
+  file.numbers[slot] = n < 0 ? OpenFile::kNoBlock : number;
+  if (n < 0) return nullptr;
+  file.lengths[slot] = static_cast<size_t>(n);
+  length = static_cast<size_t>(n);
+  return bytes;
 }
 
 }  // namespace
@@ -115,11 +142,14 @@ DosResult SimulatedPc::State::OpenHostFile(const char* name, int flags) {
   const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
   if (fd < 0) return Failed(DosErrorFromErrno(errno));
   // Directories open on the host but never as DOS files.
-  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = ::fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
     ::close(fd);
     return Failed(dos_error::kAccessDenied);
   }
   s.handles[handle] = fd;
+  s.open_files[handle] = OpenFile{};
+  s.open_files[handle].regular = known && S_ISREG(info.st_mode);
   return DosResult{false, static_cast<uint16_t>(handle)};
 }
 
@@ -168,6 +198,7 @@ DosResult SimulatedPc::DosClose(uint16_t handle) {
   if (fd < 0) return Failed(dos_error::kInvalidHandle);
   ::close(fd);
   s.handles[handle] = -1;
+  s.open_files[handle] = OpenFile{};
   return DosResult{false, 0};
 }
 
@@ -186,7 +217,19 @@ DosResult SimulatedPc::DosRead(uint16_t handle, void* buffer, uint16_t count) {
   if (fd < 0) return Failed(dos_error::kInvalidHandle);
   size_t done = 0;
   auto* bytes = static_cast<uint8_t*>(buffer);
-  while (done < count) {
+  OpenFile& file = s.open_files[handle];
+  while (file.regular && done < count) {
+    size_t length = 0;
+    const uint8_t* block = Block(file, fd, file.position / OpenFile::kBlockBytes, length);
+    if (block == nullptr) return Failed(DosErrorFromErrno(errno));
+    const size_t at = file.position % OpenFile::kBlockBytes;
+    if (at >= length) break;  // the end of the file
+    const size_t n = std::min<size_t>(count - done, length - at);
+    std::memcpy(bytes + done, block + at, n);
+    done += n;
+    file.position += n;
+  }
+  while (!file.regular && done < count) {
     const ssize_t n = ::read(fd, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Failed(DosErrorFromErrno(errno));
@@ -210,19 +253,25 @@ DosResult SimulatedPc::DosWrite(uint16_t handle, const void* buffer, uint16_t co
     return handle < kDosHandles ? DosResult{false, count} : Failed(dos_error::kInvalidHandle);
   const int fd = HostFd(s.handles, handle);
   if (fd < 0) return Failed(dos_error::kInvalidHandle);
+  OpenFile& file = s.open_files[handle];
+  // The file changes under every handle that has it open.
+  for (OpenFile& open : s.open_files) open.Forget();
   if (count == 0) {
     // DOS truncates the file at the current position on a write of 0 bytes.
-    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const off_t at = file.regular ? static_cast<off_t>(file.position) : ::lseek(fd, 0, SEEK_CUR);
     if (at < 0 || ::ftruncate(fd, at) != 0) return Failed(DosErrorFromErrno(errno));
     return DosResult{false, 0};
   }
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = ::write(fd, bytes + done, count - done);
+    const ssize_t n = file.regular ? ::pwrite(fd, bytes + done, count - done,
+                                              static_cast<off_t>(file.position + done))
+                                   : ::write(fd, bytes + done, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return Failed(DosErrorFromErrno(errno));
     done += static_cast<size_t>(n);
   }
+  if (file.regular) file.position += done;
   return DosResult{false, static_cast<uint16_t>(done)};
 }
 
@@ -233,7 +282,11 @@ DosSeekResult SimulatedPc::DosSeek(uint16_t handle, uint8_t origin, int32_t offs
   if (s.TakeCriticalError(answer)) {
     if (answer == kIgnore) {
       // Done with no effect: the position stays where it was.
-      const off_t at = fd >= 0 ? ::lseek(fd, 0, SEEK_CUR) : 0;
+      off_t at = 0;
+      if (fd >= 0) {
+        at = s.open_files[handle].regular ? static_cast<off_t>(s.open_files[handle].position)
+                                          : ::lseek(fd, 0, SEEK_CUR);
+      }
       return DosSeekResult{false, 0, static_cast<uint32_t>(at < 0 ? 0 : at)};
     }
     if (answer != kRetry) return DosSeekResult{true, dos_error::kFailOnInt24, 0};
@@ -253,6 +306,21 @@ DosSeekResult SimulatedPc::DosSeek(uint16_t handle, uint8_t origin, int32_t offs
       break;
     default:
       return DosSeekResult{true, dos_error::kInvalidFunction, 0};
+  }
+  OpenFile& file = s.open_files[handle];
+  if (file.regular) {
+    int64_t base = 0;
+    if (whence == SEEK_CUR) base = static_cast<int64_t>(file.position);
+    if (whence == SEEK_END) {
+      struct stat info;
+      if (::fstat(fd, &info) != 0) return DosSeekResult{true, DosErrorFromErrno(errno), 0};
+      base = info.st_size;
+    }
+    // DOS lets the position go before the start; the host does not, so the
+    // nearest it can do is refuse.
+    if (base + offset < 0) return DosSeekResult{true, dos_error::kInvalidFunction, 0};
+    file.position = static_cast<uint64_t>(base + offset);
+    return DosSeekResult{false, 0, static_cast<uint32_t>(file.position)};
   }
   const off_t at = ::lseek(fd, offset, whence);
   if (at < 0) {

@@ -94,6 +94,30 @@ struct CriticalEntry {
 constexpr int kDosHandles = 20;      // DOS's default per-process table
 constexpr int kFirstFileHandle = 5;  // 0..4 are the standard devices
 
+// A regular host file open on a handle: DOS's position for it, and the last
+// few 4 KiB blocks read, so that the many short reads and seeks of a book
+// cost no host call each. Writes through any handle drop every handle's
+// blocks. Other files (devices, pipes) use the host's own position.
+struct OpenFile {
+  static constexpr size_t kBlockBytes = 4096;
+  static constexpr size_t kBlocks = 8;
+  static constexpr uint64_t kNoBlock = ~uint64_t{0};
+
+  bool regular = false;
+  uint64_t position = 0;
+  std::vector<uint8_t> storage;                     // kBlocks blocks, allocated at the first read
+  std::array<uint64_t, kBlocks> numbers = Empty();  // block number in each slot
+  std::array<size_t, kBlocks> lengths = {};         // bytes in each slot (short at the end)
+  size_t next_slot = 0;                             // the slot filled next
+
+  static std::array<uint64_t, kBlocks> Empty() {
+    std::array<uint64_t, kBlocks> none;
+    none.fill(kNoBlock);
+    return none;
+  }
+  void Forget() { numbers = Empty(); }
+};
+
 struct FreeMemory {
   void operator()(uint8_t* bytes) const { std::free(bytes); }
 };
@@ -128,6 +152,7 @@ struct SimulatedPc::State {
 
   // DOS.
   std::array<int, kDosHandles> handles;  // host fd, -1 when free
+  std::array<OpenFile, kDosHandles> open_files;
   std::function<void(const char*, size_t)> stdout_sink;
   std::string captured_stdout;
   bool exited = false;
