@@ -33,6 +33,14 @@ std::vector<uint16_t> SimulatedPc::VisibleCells() const {
   const size_t count = static_cast<size_t>(s.Columns()) * s.Rows();
   const uint32_t base = s.PageBase(s.ActivePage());
   std::vector<uint16_t> cells(count);
+  if (base + count * 2 <= layout::kMemoryBytes) {
+    // The usual case, read straight: the page ends below 1 MiB.
+    const uint8_t* bytes = s.memory.get() + base;
+    for (size_t i = 0; i < count; ++i) {
+      cells[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    }
+    return cells;
+  }
   for (size_t i = 0; i < count; ++i) cells[i] = s.PeekWord(base + static_cast<uint32_t>(i) * 2);
   return cells;
 }
