@@ -34,6 +34,12 @@ void AppendPosition(std::string& out, int row, int column) {
   out += 'H';
 }
 
+// A number per pen, equal for equal pens: one compare per cell.
+int PenKey(const Pen& pen) {
+  return pen.foreground | pen.background << 4 | pen.blink << 7 | pen.bold << 8 | pen.reverse << 9 |
+         pen.hidden << 10;
+}
+
 // CSI n C, n left unsaid when 1.
 size_t ForwardLength(int gap) { return 3 + (gap > 1 ? DigitCount(gap) : 0); }
 
@@ -48,6 +54,7 @@ void AppendForward(std::string& out, int gap) {
 FrameRenderer::FrameRenderer(RenderOptions options) : options_(options) {
   for (int a = 0; a < 256; ++a) {
     pens_[a] = PenFor(static_cast<uint8_t>(a), options_.colours);
+    pen_keys_[a] = static_cast<uint16_t>(PenKey(pens_[a]));
     Glyph& glyph = glyphs_[a];
     if (options_.utf8) {
       const std::string_view bytes = Cp437Utf8(static_cast<uint8_t>(a));
@@ -63,7 +70,7 @@ FrameRenderer::FrameRenderer(RenderOptions options) : options_(options) {
 void FrameRenderer::Invalidate() {
   valid_ = false;
   message_columns_ = message_rows_ = -1;
-  pen_known_ = false;
+  pen_key_ = -1;
   cursor_known_ = false;
   row_ = column_ = -1;
 }
@@ -71,13 +78,16 @@ void FrameRenderer::Invalidate() {
 void FrameRenderer::PutCell(uint16_t cell, std::string& out) {
   const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
   const Pen& pen = pens_[attribute];
-  if (!pen_known_ || !(pen == pen_)) {
-    AppendPenChange(out, pen_known_ ? &pen_ : nullptr, pen, options_.colours);
+  if (pen_keys_[attribute] != pen_key_) {
+    AppendPenChange(out, pen_key_ < 0 ? nullptr : &pen_, pen, options_.colours);
     pen_ = pen;
-    pen_known_ = true;
+    pen_key_ = pen_keys_[attribute];
   }
   const Glyph& glyph = glyphs_[pen.hidden ? ' ' : cell & 0xFF];
-  out.append(glyph.bytes, glyph.length);
+  // Byte by byte: cheaper than a copy for one to three bytes.
+  out.push_back(glyph.bytes[0]);
+  if (glyph.length > 1) out.push_back(glyph.bytes[1]);
+  if (glyph.length > 2) out.push_back(glyph.bytes[2]);
   ++column_;
   // Past the last column the terminal's cursor waits to wrap, and terminals
   // differ in where it then goes: its place is not to be trusted.
@@ -91,12 +101,11 @@ size_t FrameRenderer::Forward(const uint16_t* row_cells, int from, int to, std::
   size_t rewrite = 0;
   for (int c = from; c < to && rewrite <= forward; ++c) {
     const uint16_t cell = row_cells[c];
-    const Pen& pen = pens_[cell >> 8];
-    if (!pen_known_ || !(pen == pen_)) {
+    if (pen_keys_[cell >> 8] != pen_key_) {
       rewrite = forward + 1;
       break;
     }
-    rewrite += glyphs_[pen.hidden ? ' ' : cell & 0xFF].length;
+    rewrite += glyphs_[pens_[cell >> 8].hidden ? ' ' : cell & 0xFF].length;
   }
   if (out == nullptr) return rewrite <= forward ? rewrite : forward;
   if (rewrite <= forward) {
@@ -127,8 +136,9 @@ void FrameRenderer::MoveTo(int row, int column, const Frame& frame, std::string&
         way = Way::kForward;
       }
     }
-    if (from_start(1) < best) {
-      best = from_start(1);
+    const size_t back = from_start(1);
+    if (back < best) {
+      best = back;
       way = Way::kReturn;
     }
   } else if (row_ >= 0 && row == row_ + 1 && from_start(2) < best) {
@@ -187,7 +197,7 @@ void FrameRenderer::Render(const Frame& frame, int terminal_columns, int termina
     // Margins a program before us may have left would bend line feeds and
     // positions: the whole screen is the scrolling region again.
     out += "\x1b[0m\x1b[2J\x1b[r";
-    pen_known_ = false;
+    pen_key_ = -1;
     row_ = column_ = -1;
     shadow_.assign(frame.cells, frame.cells + count);
     valid_ = true;
@@ -200,7 +210,7 @@ void FrameRenderer::Render(const Frame& frame, int terminal_columns, int termina
     if (!all && std::memcmp(cells, shown, row_bytes) == 0) continue;
     for (int c = 0; c < frame.columns; ++c) {
       if (!all && shown[c] == cells[c]) continue;
-      MoveTo(r, c, frame, out);
+      if (row_ != r || column_ != c) MoveTo(r, c, frame, out);
       PutCell(cells[c], out);
       shown[c] = cells[c];
     }

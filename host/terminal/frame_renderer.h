@@ -50,13 +50,14 @@ class FrameRenderer {
 
   RenderOptions options_;
   Pen pens_[256];                                 // per attribute
+  uint16_t pen_keys_[256];                        // per attribute, equal for equal pens
   Glyph glyphs_[256];                             // per PC character, as written
   std::vector<uint16_t> shadow_;                  // what the terminal shows
   bool valid_ = false;                            // false: the next frame draws every cell
   int message_columns_ = -1, message_rows_ = -1;  // size the message was shown for
-  bool pen_known_ = false;
-  Pen pen_;                     // the terminal's pen
-  int row_ = -1, column_ = -1;  // the terminal's cursor, -1 when unknown
+  int pen_key_ = -1;                              // the key of the terminal's pen, -1 when unknown
+  Pen pen_;                                       // the terminal's pen
+  int row_ = -1, column_ = -1;                    // the terminal's cursor, -1 when unknown
   int terminal_columns_ = 0;
   bool cursor_shown_ = true;
   bool cursor_known_ = false;
