@@ -6,13 +6,18 @@
 
 namespace leafwell {
 
+void Diagnostics::Add(Severity severity, const SourceLocation& where, std::string message) {
+  if (list_.size() < kDiagnosticLimit) list_.push_back({severity, where, std::move(message)});
+}
+
 void Diagnostics::Error(const SourceLocation& where, std::string message) {
-  list_.push_back({Severity::kError, where, std::move(message)});
+  Add(Severity::kError, where, std::move(message));
   ++errors_;
 }
 
 void Diagnostics::Warning(const SourceLocation& where, std::string message) {
-  list_.push_back({Severity::kWarning, where, std::move(message)});
+  Add(Severity::kWarning, where, std::move(message));
+  ++warnings_;
 }
 
 std::string FormatDiagnostic(const Diagnostic& d) {
@@ -35,6 +40,7 @@ void Diagnostics::Print(std::ostream& out) const {
            std::tuple(file_order[b->where.file], b->where.line, b->where.column);
   });
   for (const Diagnostic* d : sorted) out << FormatDiagnostic(*d) << '\n';
+  if (unlisted() > 0) out << "... and " << unlisted() << " more message(s) not shown\n";
 }
 
 }  // namespace leafwell

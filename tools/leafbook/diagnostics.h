@@ -23,6 +23,11 @@ struct Diagnostic {
   std::string message;
 };
 
+// Messages kept for printing; past this they are only counted, so that a
+// few damaged bytes declaring thousands of pages cannot flood the terminal or
+// the memory (the counts stay exact).
+inline constexpr size_t kDiagnosticLimit = 1000;
+
 class Diagnostics {
  public:
   void Error(const SourceLocation& where, std::string message);
@@ -30,16 +35,22 @@ class Diagnostics {
 
   bool has_errors() const { return errors_ > 0; }
   size_t errors() const { return errors_; }
-  size_t warnings() const { return list_.size() - errors_; }
+  size_t warnings() const { return warnings_; }
+  // The first kDiagnosticLimit messages; unlisted() counts the rest.
   const std::vector<Diagnostic>& list() const { return list_; }
+  size_t unlisted() const { return errors_ + warnings_ - list_.size(); }
 
-  // Writes every message, sorted by file (in the order files were first
-  // named), line and column; messages at one place keep their order.
+  // Writes every kept message, sorted by file (in the order files were first
+  // named), line and column; messages at one place keep their order. Then a
+  // line that counts the messages not kept, if any.
   void Print(std::ostream& out) const;
 
  private:
+  void Add(Severity severity, const SourceLocation& where, std::string message);
+
   std::vector<Diagnostic> list_;
   size_t errors_ = 0;
+  size_t warnings_ = 0;
 };
 
 std::string FormatDiagnostic(const Diagnostic& diagnostic);

@@ -171,5 +171,23 @@ TEST(BrokenBooks, NeverCrashTheReaders) {
   }
 }
 
+// A few damaged bytes can declare thousands of breaches: all are counted,
+// the first kDiagnosticLimit are kept, and the printout says how many more.
+TEST(CheckMessages, AreCountedExactlyAndKeptUpToTheLimit) {
+  Diagnostics diagnostics;
+  const size_t errors = kDiagnosticLimit + 250, warnings = 40;
+  for (size_t i = 0; i < errors; ++i)
+    diagnostics.Error({"book", 0, 0}, "error " + std::to_string(i));
+  for (size_t i = 0; i < warnings; ++i) diagnostics.Warning({"book", 0, 0}, "warning");
+  EXPECT_EQ(diagnostics.errors(), errors);
+  EXPECT_EQ(diagnostics.warnings(), warnings);
+  EXPECT_EQ(diagnostics.list().size(), kDiagnosticLimit);
+  EXPECT_EQ(diagnostics.unlisted(), errors + warnings - kDiagnosticLimit);
+  std::ostringstream out;
+  diagnostics.Print(out);
+  EXPECT_NE(out.str().find("book: error: error 0\n"), std::string::npos);
+  EXPECT_NE(out.str().find("... and 290 more message(s) not shown\n"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace leafwell
