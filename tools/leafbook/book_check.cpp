@@ -81,8 +81,10 @@ class BookChecker {
                              static_cast<int>(link.text.size()), link.record.target_page});
       link_of_fact_.push_back(i);
       if (link.text.find(static_cast<char>(book_.header.emphasis_marker)) != std::string::npos) {
-        Warning(label + ", link " + N(i + 1) +
-                ": the link text holds the emphasis marker, which opens a span on the screen");
+        // A book writer never puts the marker in a link text: the viewer would
+        // open a span there, and no source can say it.
+        Error(label + ", link " + N(i + 1) +
+              ": the link text holds the emphasis marker, which opens a span on the screen");
       }
       if (i > 0 && record.packed_position < page.links[i - 1].packed_position) {
         Error(label + ", link " + N(i + 1) +

@@ -111,6 +111,9 @@ std::vector<Breakage> Breakages() {
          WriteU32(f.data() + at, ReadU32(f.data() + at) + 2);
        },
        "the title order table begin at byte"},
+      {"MarkerInLinkText",
+       [](std::vector<uint8_t>& f, const RawBook& b) { f[b.links[0].text_region.start] = 0x01; },
+       "link 1: the link text holds the emphasis marker"},
       {"NoPages",
        [](std::vector<uint8_t>& f, const RawBook& b) {
          WriteU16(f.data() + b.regions.header.start + 50, 0);
@@ -161,6 +164,14 @@ TEST(BrokenBooks, NeverCrashTheReaders) {
     if (!read.book) continue;
     Diagnostics diagnostics;
     CheckBook(*read.book, "book", diagnostics);
+    // A damaged count can declare thousands of pages that the reader fills
+    // with zeros; the fuzzer takes those through the other commands, here
+    // they would only make the test slow.
+    size_t content = 0;
+    for (const RawPage& page : read.book->pages) {
+      for (const std::string& line : page.lines) content += line.size();
+    }
+    if (content > (size_t{256} << 10)) continue;
     std::ostringstream dumped;
     DumpText(*read.book, dumped);
     DumpJson(*read.book, dumped);
