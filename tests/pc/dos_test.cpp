@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "pc/simulated/simulated_pc.h"
 
@@ -135,6 +137,41 @@ TEST_F(Dos, ReadSeekAndCloseWorkOnTheHostFile) {
   const DosSeekResult seek_closed = pc.DosSeek(h, 0, 0);
   EXPECT_TRUE(seek_closed.failed);
   EXPECT_EQ(seek_closed.error, 6);
+}
+
+// Reads of regular files go through a few cached blocks: a large file read
+// in pieces that cross block boundaries, in an order that evicts blocks, must
+// give the host file's bytes, and a write through one handle must be seen by
+// a read through another.
+TEST_F(Dos, CachedReadsGiveTheHostBytesAndSeeWritesThroughOtherHandles) {
+  std::string bytes(70000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 7 + i / 4096) & 0xFF);
+  MakeFile("big.bin", bytes);
+  SimulatedPc pc(config_);
+  const uint16_t h = pc.DosOpen("C:big.bin", 2).value;
+  struct Read {
+    uint32_t at;
+    uint16_t count;
+  } reads[] = {{0, 100},   {4090, 20},   {8190, 5000},      {65530, 10000}, {40000, 1},
+               {12, 4096}, {69990, 100}, {4096 * 9 - 1, 2}, {20000, 9000},  {0, 65535}};
+  std::vector<char> buffer(65535);
+  for (const Read& r : reads) {
+    ASSERT_EQ(pc.DosSeek(h, 0, static_cast<int32_t>(r.at)).position, r.at);
+    const DosResult got = pc.DosRead(h, buffer.data(), r.count);
+    ASSERT_FALSE(got.failed);
+    const size_t want = std::min<size_t>(r.count, bytes.size() - r.at);
+    ASSERT_EQ(got.value, want) << "at " << r.at;
+    EXPECT_EQ(std::string(buffer.data(), want), bytes.substr(r.at, want)) << "at " << r.at;
+  }
+  const uint16_t writer = pc.DosOpen("C:big.bin", 2).value;
+  ASSERT_EQ(pc.DosSeek(writer, 0, 8195).position, 8195u);
+  ASSERT_EQ(pc.DosWrite(writer, "WRITTEN", 7).value, 7);
+  ASSERT_EQ(pc.DosSeek(h, 0, 8190).position, 8190u);
+  ASSERT_EQ(pc.DosRead(h, buffer.data(), 20).value, 20);
+  EXPECT_EQ(std::string(buffer.data(), 20),
+            bytes.substr(8190, 5) + "WRITTEN" + bytes.substr(8202, 8));
+  EXPECT_FALSE(pc.DosClose(writer).failed);
+  EXPECT_FALSE(pc.DosClose(h).failed);
 }
 
 TEST_F(Dos, CreateMakesOrTruncatesAFileOpenForReadAndWrite) {
