@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "tools/leafbook/colours.h"
 #include "host/cp437/cp437.h"
+#include "tools/leafbook/colours.h"
 #include "tools/leafbook/inline_text.h"
 
 namespace leafwell {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tools/leafbook/colours.h"
 #include "host/cp437/cp437.h"
+#include "tools/leafbook/colours.h"
 
 namespace leafwell {
 namespace {

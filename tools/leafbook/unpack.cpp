@@ -4,8 +4,8 @@
 #include <map>
 #include <set>
 
-#include "tools/leafbook/colours.h"
 #include "host/cp437/cp437.h"
+#include "tools/leafbook/colours.h"
 #include "tools/leafbook/inline_text.h"
 #include "tools/leafbook/program_file.h"
 

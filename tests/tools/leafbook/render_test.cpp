@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "book/book_reader.h"
-#include "leafbook_test_support.h"
 #include "host/cp437/cp437.h"
+#include "leafbook_test_support.h"
 #include "tools/leafbook/png_image.h"
 #include "tools/leafbook/psf_font.h"
 #include "tools/leafbook/render_output.h"
