@@ -166,6 +166,25 @@ BoxGlyphs GlyphsFor(uint16_t style) {
   }
 }
 
+// Visits the cells of a rectangle that lie on the page, with the index of
+// each in a CellBuffer laid out for the whole rectangle; cells past the
+// buffer's capacity are skipped.
+template <typename Visit>
+void ForEachBufferCell(const Page& page, int16_t top, int16_t left, int16_t bottom, int16_t right,
+                       size_t capacity, Visit visit) {
+  const Clipped area = Clip(page, top, left, bottom, right);
+  if (area.empty()) return;
+  const uint32_t width = static_cast<uint32_t>(right - left + 1);
+  for (int32_t row = area.top; row <= area.bottom; ++row) {
+    for (int32_t column = area.left; column <= area.right; ++column) {
+      const uint32_t index =
+          static_cast<uint32_t>(row - top) * width + static_cast<uint32_t>(column - left);
+      if (index >= capacity) break;
+      visit(row, column, index);
+    }
+  }
+}
+
 }  // namespace
 
 void TextScreen::SetCursorPosition(int16_t row, int16_t column) {
@@ -259,19 +278,11 @@ void TextScreen::SaveRect(int16_t top, int16_t left, int16_t bottom, int16_t rig
   EnsureIdentified(pc_, info_);
   mouse_.MouseHide();
   const Page page = OpenPage(pc_, info_, kActivePage);
-  const Clipped area = Clip(page, top, left, bottom, right);
-  if (!area.empty()) {
-    const uint32_t width = static_cast<uint32_t>(right - left + 1);
-    VideoAccess video(pc_, info_.snow_port);
-    for (int32_t row = area.top; row <= area.bottom; ++row) {
-      for (int32_t column = area.left; column <= area.right; ++column) {
-        const uint32_t index =
-            static_cast<uint32_t>(row - top) * width + static_cast<uint32_t>(column - left);
-        if (index >= capacity) break;
-        buffer[index] = video.ReadWord(page.segment, page.Offset(row, column));
-      }
-    }
-  }
+  VideoAccess video(pc_, info_.snow_port);
+  ForEachBufferCell(page, top, left, bottom, right, capacity,
+                    [&](int32_t row, int32_t column, uint32_t index) {
+                      buffer[index] = video.ReadWord(page.segment, page.Offset(row, column));
+                    });
   mouse_.MouseShow();
 }
 
@@ -280,19 +291,11 @@ void TextScreen::RestoreRect(int16_t top, int16_t left, int16_t bottom, int16_t 
   EnsureIdentified(pc_, info_);
   mouse_.MouseHide();
   const Page page = OpenPage(pc_, info_, kActivePage);
-  const Clipped area = Clip(page, top, left, bottom, right);
-  if (!area.empty()) {
-    const uint32_t width = static_cast<uint32_t>(right - left + 1);
-    VideoAccess video(pc_, info_.snow_port);
-    for (int32_t row = area.top; row <= area.bottom; ++row) {
-      for (int32_t column = area.left; column <= area.right; ++column) {
-        const uint32_t index =
-            static_cast<uint32_t>(row - top) * width + static_cast<uint32_t>(column - left);
-        if (index >= capacity) break;
-        video.WriteWord(page.segment, page.Offset(row, column), buffer[index]);
-      }
-    }
-  }
+  VideoAccess video(pc_, info_.snow_port);
+  ForEachBufferCell(page, top, left, bottom, right, capacity,
+                    [&](int32_t row, int32_t column, uint32_t index) {
+                      video.WriteWord(page.segment, page.Offset(row, column), buffer[index]);
+                    });
   mouse_.MouseShow();
 }
 
