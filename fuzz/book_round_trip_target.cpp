@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::span<const uint8_t> file(data, size);
   const BookReadResult read = ReadBook(file);
   if (!read.book || ContentBytes(*read.book) > kContentLimit) return 0;
-  Diagnostics check;
+  Diagnostics check(kDiagnosticLimit);
   CheckBook(*read.book, "input", check);
   if (check.has_errors()) return 0;
 

@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read.book) return 0;
   const RawBook& book = *read.book;
 
-  Diagnostics diagnostics;
+  Diagnostics diagnostics(kDiagnosticLimit);
   CheckBook(book, "input", diagnostics);
   DiagnosticsText(diagnostics);
   for (size_t p = 0; p < book.pages.size(); ++p) PageLabel(book, p);

@@ -45,7 +45,7 @@ int CheckCommand(const Arguments& args) {
     std::cerr << path << ": error: " << read.error << '\n';
     return kExitInput;
   }
-  Diagnostics diagnostics;
+  Diagnostics diagnostics(kDiagnosticLimit);
   CheckBook(*read.book, path, diagnostics);
   diagnostics.Print(std::cerr);
   std::cout << path << ": " << read.book->pages.size() << " pages, " << read.book->links.size()

@@ -7,7 +7,7 @@
 namespace leafwell {
 
 void Diagnostics::Add(Severity severity, const SourceLocation& where, std::string message) {
-  if (list_.size() < kDiagnosticLimit) list_.push_back({severity, where, std::move(message)});
+  if (list_.size() < keep_) list_.push_back({severity, where, std::move(message)});
 }
 
 void Diagnostics::Error(const SourceLocation& where, std::string message) {

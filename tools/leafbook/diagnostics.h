@@ -23,20 +23,23 @@ struct Diagnostic {
   std::string message;
 };
 
-// Messages kept for printing; past this they are only counted, so that a
-// few damaged bytes declaring thousands of pages cannot flood the terminal or
-// the memory (the counts stay exact).
+// Messages `check` keeps for printing; past this they are only counted, so
+// that a few damaged bytes declaring thousands of pages cannot flood the
+// terminal or the memory (the counts stay exact). A source's messages are
+// all kept: they grow with what a person wrote.
 inline constexpr size_t kDiagnosticLimit = 1000;
 
 class Diagnostics {
  public:
+  explicit Diagnostics(size_t keep = static_cast<size_t>(-1)) : keep_(keep) {}
+
   void Error(const SourceLocation& where, std::string message);
   void Warning(const SourceLocation& where, std::string message);
 
   bool has_errors() const { return errors_ > 0; }
   size_t errors() const { return errors_; }
   size_t warnings() const { return warnings_; }
-  // The first kDiagnosticLimit messages; unlisted() counts the rest.
+  // The first messages, as many as are kept; unlisted() counts the rest.
   const std::vector<Diagnostic>& list() const { return list_; }
   size_t unlisted() const { return errors_ + warnings_ - list_.size(); }
 
@@ -48,6 +51,7 @@ class Diagnostics {
  private:
   void Add(Severity severity, const SourceLocation& where, std::string message);
 
+  size_t keep_;
   std::vector<Diagnostic> list_;
   size_t errors_ = 0;
   size_t warnings_ = 0;

@@ -162,7 +162,7 @@ TEST(BrokenBooks, NeverCrashTheReaders) {
     if (round % 10 == 0) file.resize(600 + random() % (file.size() - 600));
     const BookReadResult read = ReadBook(file);
     if (!read.book) continue;
-    Diagnostics diagnostics;
+    Diagnostics diagnostics(kDiagnosticLimit);
     CheckBook(*read.book, "book", diagnostics);
     // A damaged count can declare thousands of pages that the reader fills
     // with zeros; the fuzzer takes those through the other commands, here
@@ -182,10 +182,10 @@ TEST(BrokenBooks, NeverCrashTheReaders) {
   }
 }
 
-// A few damaged bytes can declare thousands of breaches: all are counted,
-// the first kDiagnosticLimit are kept, and the printout says how many more.
+// A few damaged bytes can declare thousands of breaches: check counts them
+// all, keeps the first kDiagnosticLimit and says how many more there are.
 TEST(CheckMessages, AreCountedExactlyAndKeptUpToTheLimit) {
-  Diagnostics diagnostics;
+  Diagnostics diagnostics(kDiagnosticLimit);
   const size_t errors = kDiagnosticLimit + 250, warnings = 40;
   for (size_t i = 0; i < errors; ++i)
     diagnostics.Error({"book", 0, 0}, "error " + std::to_string(i));
