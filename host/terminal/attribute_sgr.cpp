@@ -11,16 +11,6 @@ constexpr uint32_t kCgaPalette[16] = {
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
 };
 
-void AppendNumber(std::string& out, unsigned value) {
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) out += digits[--n];
-}
-
 class Parameters {
  public:
   explicit Parameters(std::string& out) : out_(out) {}
@@ -98,6 +88,16 @@ void AppendPenChange(std::string& out, const Pen* from, const Pen& to, ColourMod
     }
   }
   p.Finish();
+}
+
+void AppendNumber(std::string& out, unsigned value) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > 0) out += digits[--n];
 }
 
 }  // namespace leafwell

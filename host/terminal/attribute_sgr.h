@@ -31,4 +31,7 @@ void AppendPenChange(std::string& out, const Pen* from, const Pen& to, ColourMod
 // The CGA palette as 0xRRGGBB, colour 6 the adapter's brown.
 uint32_t CgaRgb(uint8_t colour);
 
+// Appends value in decimal, as the parameters of escape sequences are written.
+void AppendNumber(std::string& out, unsigned value);
+
 }  // namespace leafwell

@@ -2,20 +2,11 @@
 
 #include <cstring>
 
+#include "host/terminal/attribute_sgr.h"
 #include "host/terminal/cp437_utf8.h"
 
 namespace leafwell {
 namespace {
-
-void AppendNumber(std::string& out, int value) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (n > 0) out += digits[--n];
-}
 
 size_t DigitCount(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
