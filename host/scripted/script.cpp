@@ -182,6 +182,17 @@ Script& Script::Key(uint8_t character, uint8_t scan) {
   return *this;
 }
 
+namespace {
+
+ScriptEvent ButtonEvent(ScriptEvent::Kind kind, MouseButton button) {
+  ScriptEvent event;
+  event.kind = kind;
+  event.button = button;
+  return event;
+}
+
+}  // namespace
+
 Script& Script::Type(std::string_view characters) {
   for (const char c : characters) {
     const uint8_t character = static_cast<uint8_t>(c);
@@ -200,26 +211,17 @@ Script& Script::Move(int row, int column) {
 }
 
 Script& Script::Press(MouseButton button) {
-  ScriptEvent event;
-  event.kind = ScriptEvent::Kind::kPress;
-  event.button = button;
-  events_.push_back(event);
+  events_.push_back(ButtonEvent(ScriptEvent::Kind::kPress, button));
   return *this;
 }
 
 Script& Script::Release(MouseButton button) {
-  ScriptEvent event;
-  event.kind = ScriptEvent::Kind::kRelease;
-  event.button = button;
-  events_.push_back(event);
+  events_.push_back(ButtonEvent(ScriptEvent::Kind::kRelease, button));
   return *this;
 }
 
 Script& Script::Click(MouseButton button) {
-  ScriptEvent event;
-  event.kind = ScriptEvent::Kind::kClick;
-  event.button = button;
-  events_.push_back(event);
+  events_.push_back(ButtonEvent(ScriptEvent::Kind::kClick, button));
   return *this;
 }
 

@@ -24,14 +24,8 @@ class CriticalErrorTest : public ::testing::Test {
     dos_vector_ = pc_.DosGetVector(kVector);
   }
 
-  static MachineConfig Config(const TempDirectory& dir) {
-    MachineConfig config;
-    config.drive_directory = dir.path().string();
-    return config;
-  }
-
   TempDirectory dir_;
-  SimulatedPc pc_{Config(dir_)};
+  SimulatedPc pc_{DrivesIn(dir_)};
   Runtime runtime_{pc_};
   FarAddress dos_vector_{};
 };

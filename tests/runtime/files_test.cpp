@@ -23,14 +23,8 @@ class FilesTest : public ::testing::Test {
     dir_.Write("DATA.BIN", bytes);
   }
 
-  static MachineConfig Config(const TempDirectory& dir) {
-    MachineConfig config;
-    config.drive_directory = dir.path().string();
-    return config;
-  }
-
   TempDirectory dir_;
-  SimulatedPc pc_{Config(dir_)};
+  SimulatedPc pc_{DrivesIn(dir_)};
   Runtime runtime_{pc_};
 };
 

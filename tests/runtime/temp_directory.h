@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pc/simulated/simulated_pc.h"
+
 namespace leafwell {
 
 class TempDirectory {
@@ -32,5 +34,12 @@ class TempDirectory {
  private:
   std::filesystem::path path_;
 };
+
+// A simulated PC whose drives stand for the directory.
+inline MachineConfig DrivesIn(const TempDirectory& dir) {
+  MachineConfig config;
+  config.drive_directory = dir.path().string();
+  return config;
+}
 
 }  // namespace leafwell
