@@ -1,5 +1,6 @@
 #include "tests/dos/mouse_session.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <stdexcept>
@@ -145,8 +146,12 @@ ScreenPicture MouseSession::ReadUntil(const Snapshot& expected, milliseconds tim
 std::string MouseSession::CheckHeld(const Snapshot& expected, milliseconds time) {
   const std::optional<CellPlace> cursor = CursorPlace(expected);
   bool cursor_seen = false;
+  // The screen must hold for the whole time; the blinking cursor is looked
+  // for longer when no capture has caught it in its visible phase yet, since
+  // on a loaded machine a capture can take a good part of a blink.
   const auto deadline = Clock::now() + time;
-  while (Clock::now() < deadline) {
+  const auto cursor_deadline = Clock::now() + std::max(time, kReadTime);
+  while (Clock::now() < deadline || (cursor && !cursor_seen && Clock::now() < cursor_deadline)) {
     const CaptureImage capture = window_->Capture();
     const ScreenPicture shown = reader_->Read(capture, expected.screen, cursor);
     if (shown != expected.screen) {
