@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/book_reader.h"
+#include "book/limits.h"
 #include "tools/leafbook/book_check.h"
 #include "tools/leafbook/build_book.h"
 #include "tools/leafbook/program_file.h"
@@ -24,13 +25,14 @@ namespace {
 std::string LimitSource() {
   std::string source = "@frame double shadow\n@window 1 1 22x76\n";
   int link = 0;
-  for (int p = 1; p <= 3277; ++p) {
+  for (int p = 1; p <= kMaxPages; ++p) {
     source += "= Page " + std::to_string(p) + "\n@next\n";
     for (int row = 0; row < 22; ++row) {
       std::string line;
-      if (row == 0 && link < 4096) {
-        for (int k = 0; k < 2 && link < 4096; ++k, ++link) {
-          line += "[link " + std::to_string(link) + "](#" + std::to_string(1 + link % 3277) + ") ";
+      if (row == 0 && link < kMaxGlobalLinks) {
+        for (int k = 0; k < 2 && link < kMaxGlobalLinks; ++k, ++link) {
+          line +=
+              "[link " + std::to_string(link) + "](#" + std::to_string(1 + link % kMaxPages) + ") ";
         }
       }
       while (line.size() < 70) line += "text *of* page " + std::to_string(p) + " ";
@@ -42,7 +44,7 @@ std::string LimitSource() {
 
 std::vector<uint8_t> Viewer() {
   std::vector<uint8_t> program(200000, 0x90);
-  std::copy_n(kDeliveredNameRecord, kNameRecordLength, program.begin() + 1000);
+  std::copy_n(kDeliveredNameRecord, kNameRecordSize, program.begin() + 1000);
   return program;
 }
 

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <utility>
 
+#include "book/limits.h"
 #include "book/line_coder.h"
 #include "book/records.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 constexpr uint8_t kBlank = 0x20;
 constexpr uint8_t kSignatureEnd = 0x1A;
-constexpr size_t kMaxLinksPerPage = 255;
-constexpr size_t kMaxCodedLine = 255;
 
 [[noreturn]] void Refuse(const std::string& what) {
   throw std::invalid_argument("cannot write book: " + what);
@@ -124,8 +123,9 @@ std::vector<std::string> StoredRows(const PageSpec& page, size_t index) {
 }
 
 void WritePageBlock(const PageSpec& page, size_t index, LinkTable& links, BookBytes& out) {
-  if (page.links.size() > kMaxLinksPerPage) {
-    Refuse(PageName(index) + " has " + std::to_string(page.links.size()) + " links (at most 255)");
+  if (page.links.size() > size_t{kMaxPageLinks}) {
+    Refuse(PageName(index) + " has " + std::to_string(page.links.size()) + " links (at most " +
+           std::to_string(kMaxPageLinks) + ")");
   }
   std::vector<LinkSpec> sorted(page.links);
   std::stable_sort(sorted.begin(), sorted.end(), [](const LinkSpec& a, const LinkSpec& b) {
@@ -135,9 +135,10 @@ void WritePageBlock(const PageSpec& page, size_t index, LinkTable& links, BookBy
   std::vector<std::vector<uint8_t>> coded;
   for (const std::string& row : StoredRows(page, index)) {
     coded.push_back(CodeLine(row));
-    if (coded.back().size() > kMaxCodedLine) {
+    if (coded.back().size() > size_t{kMaxCodedLine}) {
       Refuse(PageName(index) + " row " + std::to_string(coded.size()) + " codes to " +
-             std::to_string(coded.back().size()) + " bytes (at most 255)");
+             std::to_string(coded.back().size()) + " bytes (at most " +
+             std::to_string(kMaxCodedLine) + ")");
     }
   }
 

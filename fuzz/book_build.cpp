@@ -18,8 +18,8 @@ constexpr size_t kNameRecordAt = 4;
 
 constexpr std::array<uint8_t, 24> MakeStandIn() {
   std::array<uint8_t, 24> program{'M', 'Z'};
-  for (size_t i = 0; i < kNameRecordLength; ++i) {
-    program[kNameRecordAt + i] = static_cast<uint8_t>(kDeliveredNameRecord[i]);
+  for (size_t i = 0; i < kNameRecordSize; ++i) {
+    program[kNameRecordAt + i] = kDeliveredNameRecord[i];
   }
   return program;
 }

@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Viewer viewer(pc, StartupOptions{.open_read_only = (machine & kReadWrite) == 0});
   uint8_t name_record[kNameRecordSize];
   for (uint16_t i = 0; i < kNameRecordSize; ++i) name_record[i] = NameRecord[i];
-  if (machine & kMouseSwitchOff) name_record[12] = 0;
+  if (machine & kMouseSwitchOff) name_record[kNameRecordMouseSwitch] = 0;
   viewer.name_record = name_record;
 
   if (!viewer.StartUp()) {

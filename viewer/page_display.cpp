@@ -13,8 +13,6 @@ namespace leafwell {
 namespace {
 
 constexpr uint8_t kFileNumber = 1;
-constexpr int16_t kScreenRows = 25;
-constexpr int16_t kScreenColumns = 80;
 constexpr uint8_t kBlank = 0x20;
 constexpr uint8_t kArrowDown = 0x19;
 constexpr uint8_t kArrowUp = 0x18;
@@ -149,7 +147,7 @@ void Viewer::ShowPage() {
     uint8_t* row = TextRows[r];
     memset(row, kBlank, static_cast<size_t>(columns));
     if (line_lengths[r] == 0) continue;
-    uint8_t coded[255] = {};
+    uint8_t coded[kMaxCodedLine] = {};
     runtime.ReadNext(kFileNumber, coded, line_lengths[r]);
     const ExpandedLine& line = expander.ExpandLine(coded, line_lengths[r]);
     const uint16_t kept = line.length < columns ? line.length : static_cast<uint16_t>(columns);

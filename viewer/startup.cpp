@@ -12,9 +12,7 @@ constexpr char kTitleLine[] = "Leafwell EXE Viewer,  Version 1.05  (/B = Mono)";
 constexpr char kNoticeLine[] = "Esc leaves, Enter follows a link, PgUp goes back.";
 constexpr char kRejectedLine[] = "Unable to install - File has been modified.";
 constexpr uint16_t kTailBufferSize = 128;
-constexpr uint16_t kNameLength = 12;        // the NameRecord's fallback name
-constexpr uint16_t kMouseSwitchIndex = 12;  // its 13th character
-constexpr uint16_t kFirstColourCode = 3;    // codes 1 and 2 are monochrome
+constexpr uint16_t kFirstColourCode = 3;  // codes 1 and 2 are monochrome
 constexpr uint8_t kBell = 7;
 constexpr uint8_t kBookFile = 1;
 
@@ -39,7 +37,7 @@ bool Viewer::StartUp() {
   UpperCase(tail, tail_length);
   MonoMode = static_cast<int16_t>(FindText(tail, tail_length, "/B", 2));
   if (IdentifyAdapter(pc, ViewerDisplayInfo) < kFirstColourCode) MonoMode = -1;
-  MouseInUse = name_record[kMouseSwitchIndex];
+  MouseInUse = name_record[kNameRecordMouseSwitch];
   BuildProgramFileName();
   runtime.InstallCriticalErrorHandler();
   OpenBook();
@@ -59,7 +57,7 @@ void Viewer::BuildProgramFileName() {
   // NameRecord would open (or create) some other file; the name stays empty,
   // which makes OpenBook reject the book instead.
   if (runtime.OwnPathRefused()) return;
-  uint16_t length = kNameLength;
+  uint16_t length = kNameRecordNameLength;
   while (length > 0 && (name_record[length - 1] == ' ' || name_record[length - 1] == 0)) --length;
   // Only the fallback name can lack a drive: a path from DOS always names
   // one (and a host hands its own path over as it is).

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "book/limits.h"
 #include "book/line_expander.h"
+#include "book/name_record.h"
 #include "book/records.h"
 #include "pc/pc.h"
 #include "runtime/runtime.h"
@@ -15,16 +17,14 @@
 
 namespace leafwell {
 
-inline constexpr uint16_t kScreenCells = 2000;
-inline constexpr int16_t kMaxRows = 23;       // rows a page table holds
-inline constexpr int16_t kRowCapacity = 255;  // characters a text row holds
-inline constexpr int16_t kMaxLinks = 255;
+inline constexpr uint16_t kScreenCells = kScreenRows * kScreenColumns;
+// Characters a text row holds: a window's column count is one byte.
+inline constexpr int16_t kRowCapacity = 255;
 inline constexpr int16_t kHistorySize = 64;
-inline constexpr uint16_t kNameRecordSize = 15;
 
-// The program's initialised NameRecord: fallback file name (12 characters),
-// the mouse switch and two blanks. The authoring tool patches it in the
-// program file, so it is read through a volatile reference.
+// The program's initialised NameRecord (book/name_record.h). The authoring
+// tool patches it in the program file, so it is read through a volatile
+// reference.
 extern const volatile uint8_t NameRecord[kNameRecordSize];
 
 struct StartupOptions {
@@ -116,8 +116,8 @@ class Viewer {
   int16_t LinkCount = 0;
   int16_t NextPageFlag = 0;
   uint8_t TextRows[kMaxRows][kRowCapacity] = {};
-  PageLinkRecord PageLinks[kMaxLinks] = {};
-  LinkSlotEntry LinkSlot[kMaxLinks] = {};  // LinkSlot[i - 1] is link i
+  PageLinkRecord PageLinks[kMaxPageLinks] = {};
+  LinkSlotEntry LinkSlot[kMaxPageLinks] = {};  // LinkSlot[i - 1] is link i
   // Left behind by RecolourLink: the link's screen row and cell columns.
   int16_t LinkRow = 0, LinkFirstColumn = 0, LinkLastColumn = 0;
 

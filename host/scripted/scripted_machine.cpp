@@ -19,7 +19,7 @@ ScriptedMachine::ScriptedMachine(const std::vector<uint8_t>& program_file,
       pc_(std::make_unique<SimulatedPc>(WithOwnPath(options.machine, file_.path()))),
       viewer_(std::make_unique<Viewer>(*pc_, options.startup)) {
   for (uint16_t i = 0; i < kNameRecordSize; ++i) name_record_[i] = NameRecord[i];
-  name_record_[12] = options.mouse_switch ? 1 : 0;
+  name_record_[kNameRecordMouseSwitch] = options.mouse_switch ? 1 : 0;
   viewer_->name_record = name_record_.data();
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "book/name_record.h"
 #include "host/scripted/program_file.h"
 #include "host/scripted/screen_picture.h"
 #include "host/scripted/script.h"

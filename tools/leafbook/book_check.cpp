@@ -73,7 +73,7 @@ class BookChecker {
         Error(label + ", link " + N(i + 1) + ": link number " + N(number) +
               (number == 0 ? " leaves the link empty"
                            : "; the link table has " + N(book_.header.link_count) + " entries") +
-              (number > kMaxGlobalLinks ? " (at most 4096 are usable)" : ""));
+              (number > kMaxGlobalLinks ? " (at most " + N(kMaxGlobalLinks) + " are usable)" : ""));
         continue;
       }
       const RawLink& link = book_.links[number - 1];

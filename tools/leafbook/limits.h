@@ -4,21 +4,12 @@
 // or a page and link of the file.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-namespace leafwell {
+#include "book/limits.h"
 
-inline constexpr int kMaxPages = 3277;
-inline constexpr int kMaxGlobalLinks = 4096;
-inline constexpr int kMaxRows = 23;
-inline constexpr int kMinColumns = 2;
-inline constexpr int kMaxColumns = 78;
-inline constexpr int kMaxPageLinks = 255;
-inline constexpr int kMaxCodedLine = 255;
-inline constexpr int kScreenRows = 25;
-inline constexpr int kScreenColumns = 80;
+namespace leafwell {
 
 struct LinkFacts {
   int row = 0, column = 0, length = 0;

@@ -104,10 +104,10 @@ size_t ProgramPartSize(std::span<const uint8_t> file) {
 
 std::vector<size_t> FindNameRecord(std::span<const uint8_t> program) {
   std::vector<size_t> found;
-  const auto* pattern = reinterpret_cast<const uint8_t*>(kDeliveredNameRecord);
+  const uint8_t* pattern = kDeliveredNameRecord;
   auto at = program.begin();
   while (found.size() < 2) {
-    at = std::search(at, program.end(), pattern, pattern + kNameRecordLength);
+    at = std::search(at, program.end(), pattern, pattern + kNameRecordSize);
     if (at == program.end()) break;
     found.push_back(static_cast<size_t>(at - program.begin()));
     ++at;
@@ -118,9 +118,9 @@ std::vector<size_t> FindNameRecord(std::span<const uint8_t> program) {
 void PatchNameRecord(std::vector<uint8_t>& program, size_t offset, const std::string& name,
                      uint8_t mouse_switch) {
   uint8_t* record = program.data() + offset;
-  std::fill(record, record + kNameLength, uint8_t{' '});
-  std::copy_n(name.begin(), std::min(name.size(), kNameLength), record);
-  record[kNameLength] = mouse_switch;
+  std::fill(record, record + kNameRecordNameLength, uint8_t{' '});
+  std::copy_n(name.begin(), std::min(name.size(), size_t{kNameRecordNameLength}), record);
+  record[kNameRecordMouseSwitch] = mouse_switch;
 }
 
 std::optional<NameRecordSettings> NameRecordAgainst(std::span<const uint8_t> program,
@@ -129,14 +129,14 @@ std::optional<NameRecordSettings> NameRecordAgainst(std::span<const uint8_t> pro
   if (found.size() != 1 || program.size() != viewer.size()) return std::nullopt;
   const size_t at = found[0];
   if (!std::equal(program.begin(), program.begin() + at, viewer.begin()) ||
-      !std::equal(program.begin() + at + kNameLength + 1, program.end(),
-                  viewer.begin() + at + kNameLength + 1)) {
+      !std::equal(program.begin() + at + kNameRecordMouseSwitch + 1, program.end(),
+                  viewer.begin() + at + kNameRecordMouseSwitch + 1)) {
     return std::nullopt;
   }
   NameRecordSettings settings;
-  settings.name.assign(program.begin() + at, program.begin() + at + kNameLength);
+  settings.name.assign(program.begin() + at, program.begin() + at + kNameRecordNameLength);
   settings.name.erase(settings.name.find_last_not_of(' ') + 1);
-  settings.mouse_switch = program[at + kNameLength];
+  settings.mouse_switch = program[at + kNameRecordMouseSwitch];
   return settings;
 }
 

@@ -10,16 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "book/name_record.h"
+
 namespace leafwell {
 
 // A larger file is refused rather than read into memory.
 inline constexpr uint64_t kMaxFileSize = uint64_t{512} << 20;
-
-// The NameRecord as the viewer program is delivered: "HANDBOOK.EXE", the
-// mouse switch 01h, two blanks.
-inline constexpr char kDeliveredNameRecord[] = "HANDBOOK.EXE\x01  ";
-inline constexpr size_t kNameRecordLength = 15;
-inline constexpr size_t kNameLength = 12;
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
 

@@ -83,7 +83,7 @@ TEST(Cli, TheNameRecordMustBeFoundExactlyOnce) {
   ScratchFolder folder;
   const std::string good = folder.Write("good.book", "= One\ntext\n");
   std::vector<uint8_t> twice = StandInViewer(900);
-  std::copy_n(kDeliveredNameRecord, kNameRecordLength, twice.begin() + 700);
+  std::copy_n(kDeliveredNameRecord, kNameRecordSize, twice.begin() + 700);
   const std::string none = folder.Write("none", std::vector<uint8_t>(900, 0x90));
   const std::string two = folder.Write("two", twice);
   EXPECT_EQ(Leafbook("build " + good + " -o " + folder.File("o") + " --viewer " + none, folder), 1);

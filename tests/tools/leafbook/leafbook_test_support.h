@@ -60,7 +60,7 @@ inline std::vector<uint8_t> StandInViewer(size_t size, uint8_t seed = 0x5A) {
   std::vector<uint8_t> program(size);
   for (size_t i = 0; i < size; ++i) program[i] = static_cast<uint8_t>(seed + i * 7);
   const size_t at = size / 3;
-  std::copy_n(kDeliveredNameRecord, kNameRecordLength, program.begin() + static_cast<long>(at));
+  std::copy_n(kDeliveredNameRecord, kNameRecordSize, program.begin() + static_cast<long>(at));
   return program;
 }
 
