@@ -63,7 +63,8 @@ TEST(ScriptTest, DescribesEventsAsTheyAreWritten) {
   std::string described;
   const Script script = Script::Parse(text);
   for (const ScriptEvent& event : script.events()) {
-    described += (described.empty() ? "" : " ") + event.Describe();
+    if (!described.empty()) described += ' ';
+    described += event.Describe();
   }
   EXPECT_EQ(described, text);
 }
