@@ -13,9 +13,9 @@
 
 #include "book/book_reader.h"
 #include "book/limits.h"
+#include "book/name_record.h"
 #include "tools/leafbook/book_check.h"
 #include "tools/leafbook/build_book.h"
-#include "tools/leafbook/program_file.h"
 #include "tools/leafbook/unpack.h"
 
 namespace leafwell {

@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/scripted/program_file.h"
 #include "host/scripted/scripted_machine.h"
+#include "host/scripted/stand_in_program.h"
 
 namespace leafwell {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "tools/leafbook/build_book.h"
 #include "tools/leafbook/compiler.h"
-#include "tools/leafbook/program_file.h"
 #include "tools/leafbook/source_files.h"
 #include "tools/leafbook/source_parser.h"
 #include "tools/leafbook/unpack.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 

@@ -20,8 +20,8 @@
 #include "fuzz/fuzz_check.h"
 #include "tools/leafbook/book_check.h"
 #include "tools/leafbook/dump.h"
-#include "tools/leafbook/program_file.h"
 #include "tools/leafbook/relocate.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace {
 

@@ -114,7 +114,7 @@ Page OpenPage(Pc& pc, const DisplayInfo& info, int16_t page_argument) {
   page.stride = 2u * state.columns;
   page.rows = rows_minus_one == 0 ? kRowsWithoutCount : rows_minus_one + 1;
   page.active = state.page;
-  const int32_t number = page_argument == kActivePage ? state.page : page_argument;
+  const int32_t number = page_argument == kVisiblePage ? state.page : page_argument;
   const uint32_t start = static_cast<uint32_t>(number) * paragraphs * 16;
   page.usable =
       number >= 0 && start + static_cast<uint32_t>(page.rows) * page.stride <= kTextMemoryBytes;
@@ -195,7 +195,7 @@ void TextScreen::SetCursorPosition(int16_t row, int16_t column) {
 void TextScreen::PrintAtCursor(const uint8_t* text, uint16_t length, uint8_t colour) {
   EnsureIdentified(pc_, info_);
   mouse_.MouseHide();
-  const Page page = OpenPage(pc_, info_, kActivePage);
+  const Page page = OpenPage(pc_, info_, kVisiblePage);
   if (page.usable) {
     const CursorReading cursor = pc_.ReadCursor(page.active);
     const uint32_t end = static_cast<uint32_t>(page.rows) * page.stride;
@@ -226,7 +226,7 @@ void TextScreen::RecolourRect(int16_t top, int16_t left, int16_t bottom, int16_t
                               uint8_t colour) {
   EnsureIdentified(pc_, info_);
   mouse_.MouseHide();
-  const Page page = OpenPage(pc_, info_, kActivePage);
+  const Page page = OpenPage(pc_, info_, kVisiblePage);
   const Clipped area = Clip(page, top, left, bottom, right);
   if (!area.empty()) {
     VideoAccess video(pc_, info_.snow_port);
@@ -277,7 +277,7 @@ void TextScreen::SaveRect(int16_t top, int16_t left, int16_t bottom, int16_t rig
                           uint16_t* buffer, size_t capacity) {
   EnsureIdentified(pc_, info_);
   mouse_.MouseHide();
-  const Page page = OpenPage(pc_, info_, kActivePage);
+  const Page page = OpenPage(pc_, info_, kVisiblePage);
   VideoAccess video(pc_, info_.snow_port);
   ForEachBufferCell(page, top, left, bottom, right, capacity,
                     [&](int32_t row, int32_t column, uint32_t index) {
@@ -290,7 +290,7 @@ void TextScreen::RestoreRect(int16_t top, int16_t left, int16_t bottom, int16_t 
                              const uint16_t* buffer, size_t capacity) {
   EnsureIdentified(pc_, info_);
   mouse_.MouseHide();
-  const Page page = OpenPage(pc_, info_, kActivePage);
+  const Page page = OpenPage(pc_, info_, kVisiblePage);
   VideoAccess video(pc_, info_.snow_port);
   ForEachBufferCell(page, top, left, bottom, right, capacity,
                     [&](int32_t row, int32_t column, uint32_t index) {

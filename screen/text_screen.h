@@ -17,7 +17,8 @@ using CursorState = uint32_t;
 
 // Colour value that writes characters only (not for RecolourRect).
 inline constexpr uint8_t kCharactersOnly = 255;
-inline constexpr int16_t kActivePage = -1;
+// Page argument that means the page on the screen, as the video state reports it.
+inline constexpr int16_t kVisiblePage = -1;
 
 class TextScreen {
  public:

@@ -199,10 +199,10 @@ void Viewer::ShowPage() {
   mouse.MouseHide();
   // The window and its frame may lie partly or wholly off the screen; the
   // fill and the frame are clipped to the page by the screen operations.
-  screen.FillRect(w.top, w.left, w.bottom, w.right, TextColour, kActivePage);
+  screen.FillRect(w.top, w.left, w.bottom, w.right, TextColour, kVisiblePage);
   const int32_t style = FrameStyle < 0 ? -static_cast<int32_t>(FrameStyle) : FrameStyle;
   screen.DrawBox(w.top, w.left, w.bottom, w.right, static_cast<uint16_t>(style), FrameColour,
-                 kActivePage);
+                 kVisiblePage);
   if (FrameStyle < 0) {
     RecolourArea(screen, static_cast<int16_t>(w.top + 1), static_cast<int16_t>(w.right + 1),
                  w.bottom, static_cast<int16_t>(w.right + 2), kShadowColour);

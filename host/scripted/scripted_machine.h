@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "book/name_record.h"
-#include "host/scripted/program_file.h"
 #include "host/scripted/screen_picture.h"
 #include "host/scripted/script.h"
+#include "host/scripted/stand_in_program.h"
 #include "pc/simulated/simulated_pc.h"
 #include "viewer/viewer.h"
 

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "host/scripted/program_file.h"
 #include "host/scripted/script.h"
 #include "host/scripted/scripted_machine.h"
+#include "host/scripted/stand_in_program.h"
 
 namespace leafwell {
 namespace {

@@ -33,36 +33,36 @@ std::vector<uint8_t> Text(size_t length) {
 
 const LimitCase kCases[] = {
     {"FillRectBeforeTheScreen",
-     [](ScreenRig& r) { r.screen.FillRect(-3, -3, 2, 2, 0x1F, kActivePage); }, 1, 1, 2, 2},
+     [](ScreenRig& r) { r.screen.FillRect(-3, -3, 2, 2, 0x1F, kVisiblePage); }, 1, 1, 2, 2},
     {"FillRectPastTheScreen",
-     [](ScreenRig& r) { r.screen.FillRect(24, 79, 40, 200, 0x1F, kActivePage); }, 24, 79, 25, 80},
-    {"FillRectAllOff", [](ScreenRig& r) { r.screen.FillRect(26, 1, 30, 80, 0x1F, kActivePage); }, 1,
+     [](ScreenRig& r) { r.screen.FillRect(24, 79, 40, 200, 0x1F, kVisiblePage); }, 24, 79, 25, 80},
+    {"FillRectAllOff", [](ScreenRig& r) { r.screen.FillRect(26, 1, 30, 80, 0x1F, kVisiblePage); },
+     1, 1, 0, 0},
+    {"FillRectRowZero", [](ScreenRig& r) { r.screen.FillRect(0, 0, 0, 0, 0x1F, kVisiblePage); }, 1,
      1, 0, 0},
-    {"FillRectRowZero", [](ScreenRig& r) { r.screen.FillRect(0, 0, 0, 0, 0x1F, kActivePage); }, 1,
-     1, 0, 0},
-    {"FillRectReversed", [](ScreenRig& r) { r.screen.FillRect(5, 5, 3, 3, 0x1F, kActivePage); }, 1,
+    {"FillRectReversed", [](ScreenRig& r) { r.screen.FillRect(5, 5, 3, 3, 0x1F, kVisiblePage); }, 1,
      1, 0, 0},
     {"FillRectExtremes",
-     [](ScreenRig& r) { r.screen.FillRect(-32768, -32768, 32767, 32767, 0x1F, kActivePage); }, 1, 1,
-     25, 80},
+     [](ScreenRig& r) { r.screen.FillRect(-32768, -32768, 32767, 32767, 0x1F, kVisiblePage); }, 1,
+     1, 25, 80},
     {"RecolourRectPastTheScreen", [](ScreenRig& r) { r.screen.RecolourRect(20, 70, 99, 99, 0x4E); },
      20, 70, 25, 80},
     {"RecolourRectReversed", [](ScreenRig& r) { r.screen.RecolourRect(3, 9, 3, 8, 0x4E); }, 1, 1, 0,
      0},
     {"DrawBoxPastTheScreen",
-     [](ScreenRig& r) { r.screen.DrawBox(20, 70, 30, 90, 1, 0x1F, kActivePage); }, 20, 70, 25, 80},
+     [](ScreenRig& r) { r.screen.DrawBox(20, 70, 30, 90, 1, 0x1F, kVisiblePage); }, 20, 70, 25, 80},
     {"DrawBoxAroundTheScreen",
-     [](ScreenRig& r) { r.screen.DrawBox(0, 0, 26, 81, 2, 0x1F, kActivePage); }, 1, 1, 0, 0},
+     [](ScreenRig& r) { r.screen.DrawBox(0, 0, 26, 81, 2, 0x1F, kVisiblePage); }, 1, 1, 0, 0},
     {"DrawBoxExtremes",
-     [](ScreenRig& r) { r.screen.DrawBox(-32768, -32768, 32767, 32767, 2, 0x1F, kActivePage); }, 1,
+     [](ScreenRig& r) { r.screen.DrawBox(-32768, -32768, 32767, 32767, 2, 0x1F, kVisiblePage); }, 1,
      1, 0, 0},
     {"DrawBoxFromRowZero",
-     [](ScreenRig& r) { r.screen.DrawBox(0, 5, 3, 10, 1, 0x1F, kActivePage); }, 1, 5, 3, 10},
+     [](ScreenRig& r) { r.screen.DrawBox(0, 5, 3, 10, 1, 0x1F, kVisiblePage); }, 1, 5, 3, 10},
     {"DrawBoxFromColumnZero",
-     [](ScreenRig& r) { r.screen.DrawBox(5, 0, 8, 3, 1, 0x1F, kActivePage); }, 5, 1, 8, 3},
-    {"DrawBoxReversed", [](ScreenRig& r) { r.screen.DrawBox(5, 5, 1, 1, 2, 0x1F, kActivePage); }, 1,
-     1, 0, 0},
-    {"DrawBoxOneRow", [](ScreenRig& r) { r.screen.DrawBox(25, 78, 25, 85, 1, 0x1F, kActivePage); },
+     [](ScreenRig& r) { r.screen.DrawBox(5, 0, 8, 3, 1, 0x1F, kVisiblePage); }, 5, 1, 8, 3},
+    {"DrawBoxReversed", [](ScreenRig& r) { r.screen.DrawBox(5, 5, 1, 1, 2, 0x1F, kVisiblePage); },
+     1, 1, 0, 0},
+    {"DrawBoxOneRow", [](ScreenRig& r) { r.screen.DrawBox(25, 78, 25, 85, 1, 0x1F, kVisiblePage); },
      25, 78, 25, 80},
     {"PrintPastThePage",
      [](ScreenRig& r) {
@@ -129,7 +129,7 @@ TEST(Limits, FramePartlyOffTheScreenDrawsWhatFalls) {
   ScreenRig rig;
   rig.Paint('.', 0x07);
 
-  rig.screen.DrawBox(22, 75, 30, 90, 1, 0x1F, kActivePage);
+  rig.screen.DrawBox(22, 75, 30, 90, 1, 0x1F, kVisiblePage);
   EXPECT_EQ(Characters(rig, 21, 73, 25, 80),
             "........\n"
             "..┌─────\n"
@@ -142,9 +142,9 @@ TEST(Limits, FramesWithoutInnerCells) {
   ScreenRig rig;
   rig.Paint('.', 0x07);
 
-  rig.screen.DrawBox(2, 2, 2, 6, 1, 0x1F, kActivePage);  // one row: the bottom glyphs win
-  rig.screen.DrawBox(4, 2, 6, 2, 1, 0x1F, kActivePage);  // one column
-  rig.screen.DrawBox(4, 4, 5, 5, 1, 0x1F, kActivePage);  // two by two: corners only
+  rig.screen.DrawBox(2, 2, 2, 6, 1, 0x1F, kVisiblePage);  // one row: the bottom glyphs win
+  rig.screen.DrawBox(4, 2, 6, 2, 1, 0x1F, kVisiblePage);  // one column
+  rig.screen.DrawBox(4, 4, 5, 5, 1, 0x1F, kVisiblePage);  // two by two: corners only
   EXPECT_EQ(Characters(rig, 1, 1, 7, 7),
             ".......\n"
             ".└───┘.\n"
@@ -213,7 +213,7 @@ TEST(Limits, WideModeIsAddressedExactly) {
   rig.BiosByte(0x4A) = 132;  // a 132-column mode: the stride does not fit 8 bits
   const auto before = rig.Memory();
 
-  rig.screen.FillRect(2, 1, 2, 132, 0x1F, kActivePage);
+  rig.screen.FillRect(2, 1, 2, 132, 0x1F, kVisiblePage);
   const std::vector<uint32_t> changed = Changes(before, rig.Memory());
   ASSERT_FALSE(changed.empty());
   EXPECT_EQ(changed.front(), kPage0 + 264 + 1);  // blanks were blank: attributes changed
@@ -225,7 +225,7 @@ TEST(Limits, BiosWithoutARowCountHasTwentyFiveRows) {
   rig.BiosByte(0x84) = 0;
   const auto before = rig.Memory();
 
-  rig.screen.FillRect(1, 1, 60, 80, 0x1F, kActivePage);
+  rig.screen.FillRect(1, 1, 60, 80, 0x1F, kVisiblePage);
   const std::vector<uint32_t> changed = Changes(before, rig.Memory());
   ASSERT_FALSE(changed.empty());
   EXPECT_EQ(changed.front(), kPage0 + 1);  // blanks were blank: only attributes changed
@@ -237,7 +237,7 @@ TEST(Limits, FiftyRowScreenIsWrittenToTheBottom) {
   config.rows = 50;
   ScreenRig rig(config);
 
-  rig.screen.FillRect(50, 80, 99, 99, 0x1F, kActivePage);
+  rig.screen.FillRect(50, 80, 99, 99, 0x1F, kVisiblePage);
   EXPECT_EQ(rig.Cell(50, 80), 0x1F20);
   EXPECT_EQ(rig.pc.memory()[kPage0 + 8000 + 1], 0x07);
 }

@@ -61,9 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         CountCase{"RestoreRect", [](TextScreen& s) { s.RestoreRect(1, 1, 2, 2, buffer, 4); }, 1},
         CountCase{"RestoreRectNoBuffer",
                   [](TextScreen& s) { s.RestoreRect(1, 1, 2, 2, buffer, 0); }, 1},
-        CountCase{"FillRect", [](TextScreen& s) { s.FillRect(1, 1, 25, 80, 0x07, kActivePage); },
+        CountCase{"FillRect", [](TextScreen& s) { s.FillRect(1, 1, 25, 80, 0x07, kVisiblePage); },
                   0},
-        CountCase{"DrawBox", [](TextScreen& s) { s.DrawBox(1, 1, 25, 80, 2, 0x07, kActivePage); },
+        CountCase{"DrawBox", [](TextScreen& s) { s.DrawBox(1, 1, 25, 80, 2, 0x07, kVisiblePage); },
                   0},
         CountCase{"Cursor",
                   [](TextScreen& s) {
@@ -128,8 +128,8 @@ TEST(PointerOverTheCell, FillRectLeavesHidingToTheCaller) {
   rig.PointAt(4, 6);
 
   rig.mouse.MouseHide();
-  rig.screen.FillRect(4, 6, 4, 6, 0x3B, kActivePage);
-  rig.screen.DrawBox(3, 5, 5, 7, 1, 0x3B, kActivePage);
+  rig.screen.FillRect(4, 6, 4, 6, 0x3B, kVisiblePage);
+  rig.screen.DrawBox(3, 5, 5, 7, 1, 0x3B, kVisiblePage);
   rig.mouse.MouseShow();
   rig.mouse.MouseHide();
   EXPECT_EQ(rig.Cell(4, 6), 0x3B20);

@@ -24,9 +24,9 @@ const uint8_t kText[] = {'r', 'e', 't', 'r', 'a', 'c', 'e'};
 const AccessCase kOperations[] = {
     {"PrintAtCursor", [](TextScreen& s, auto&) { s.PrintAtCursor(kText, 7, 0x17); }, 7},
     {"PrintAtCursorCharacters", [](TextScreen& s, auto&) { s.PrintAtCursor(kText, 7, 255); }, 7},
-    {"FillRect", [](TextScreen& s, auto&) { s.FillRect(2, 2, 4, 5, 0x17, kActivePage); }, 12},
+    {"FillRect", [](TextScreen& s, auto&) { s.FillRect(2, 2, 4, 5, 0x17, kVisiblePage); }, 12},
     {"RecolourRect", [](TextScreen& s, auto&) { s.RecolourRect(2, 2, 4, 5, 0x17); }, 12},
-    {"DrawBox", [](TextScreen& s, auto&) { s.DrawBox(2, 2, 4, 5, 1, 0x17, kActivePage); }, 10},
+    {"DrawBox", [](TextScreen& s, auto&) { s.DrawBox(2, 2, 4, 5, 1, 0x17, kVisiblePage); }, 10},
     {"SaveRect", [](TextScreen& s, auto& b) { s.SaveRect(1, 1, 25, 80, b.data(), b.size()); },
      2000},
     {"RestoreRect", [](TextScreen& s, auto& b) { s.RestoreRect(1, 1, 25, 80, b.data(), b.size()); },

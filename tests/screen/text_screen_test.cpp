@@ -118,9 +118,9 @@ INSTANTIATE_TEST_SUITE_P(
     Operations, CharactersOnlyTest,
     testing::Values(
         ColourCase{"PrintAtCursor", [](TextScreen& s) { s.PrintAtCursor(kText, 5, 255); }, true},
-        ColourCase{"FillRect", [](TextScreen& s) { s.FillRect(2, 2, 6, 9, 255, kActivePage); },
+        ColourCase{"FillRect", [](TextScreen& s) { s.FillRect(2, 2, 6, 9, 255, kVisiblePage); },
                    true},
-        ColourCase{"DrawBox", [](TextScreen& s) { s.DrawBox(2, 2, 6, 9, 1, 255, kActivePage); },
+        ColourCase{"DrawBox", [](TextScreen& s) { s.DrawBox(2, 2, 6, 9, 1, 255, kVisiblePage); },
                    true},
         ColourCase{"RecolourRect", [](TextScreen& s) { s.RecolourRect(2, 2, 6, 9, 255); }, false}),
     [](const testing::TestParamInfo<ColourCase>& p) { return p.param.name; });
@@ -130,7 +130,7 @@ TEST(FillRect, OneCell) {
   rig.Paint('x', 0x07);
   const auto before = rig.Memory();
 
-  rig.screen.FillRect(3, 5, 3, 5, 0x4E, kActivePage);
+  rig.screen.FillRect(3, 5, 3, 5, 0x4E, kVisiblePage);
   EXPECT_EQ(rig.Cell(3, 5), 0x4E20);
   EXPECT_EQ(Changes(before, rig.Memory()).size(), 2u);
 }
@@ -163,7 +163,7 @@ TEST_P(DrawBoxTest, FramesTheRectangle) {
   ScreenRig rig;
   rig.Paint('.', 0x07);
 
-  rig.screen.DrawBox(2, 2, 5, 6, GetParam().style, 0x1F, kActivePage);
+  rig.screen.DrawBox(2, 2, 5, 6, GetParam().style, 0x1F, kVisiblePage);
   EXPECT_EQ(Characters(rig, 1, 1, 6, 7), GetParam().picture);
   EXPECT_EQ(Attributes(rig, 1, 1, 6, 7),
             "07 07 07 07 07 07 07\n"
@@ -230,7 +230,7 @@ TEST(DrawBox, SmallestBoxLeavesTheCentre) {
   ScreenRig rig;
   rig.Paint('.', 0x07);
 
-  rig.screen.DrawBox(1, 1, 3, 3, 1, 0x07, kActivePage);
+  rig.screen.DrawBox(1, 1, 3, 3, 1, 0x07, kVisiblePage);
   EXPECT_EQ(Characters(rig, 1, 1, 3, 4),
             "┌─┐.\n"
             "│.│.\n"
@@ -260,8 +260,8 @@ TEST(Pages, MinusOneAndTheOtherOperationsUseTheActivePage) {
   rig.BiosByte(0x62) = 2;  // the BIOS displays page 2
   const auto before = rig.Memory();
 
-  rig.screen.FillRect(1, 1, 1, 2, 0x2F, kActivePage);
-  rig.screen.DrawBox(2, 1, 4, 3, 1, 0x2F, kActivePage);
+  rig.screen.FillRect(1, 1, 1, 2, 0x2F, kVisiblePage);
+  rig.screen.DrawBox(2, 1, 4, 3, 1, 0x2F, kVisiblePage);
   rig.screen.RecolourRect(5, 1, 5, 1, 0x3F);
   rig.screen.SetCursorPosition(6, 1);
   const uint8_t text[] = {'P'};
@@ -306,7 +306,7 @@ TEST(SaveRect, WholeScreenRoundTrip) {
   rig.screen.SaveRect(1, 1, 25, 80, buffer.data(), buffer.size());
   EXPECT_EQ(buffer, pattern);  // row 1 first, each row left to right
 
-  rig.screen.FillRect(1, 1, 25, 80, 0x00, kActivePage);
+  rig.screen.FillRect(1, 1, 25, 80, 0x00, kVisiblePage);
   rig.screen.RestoreRect(1, 1, 25, 80, buffer.data(), buffer.size());
   for (int i = 0; i < 2000; ++i) ASSERT_EQ(rig.Cell(i / 80 + 1, i % 80 + 1), pattern[i]) << i;
 }
@@ -387,12 +387,12 @@ TEST(ScreenInfo, IdentifiedByTheFirstVideoOperationOnly) {
   rig.screen.HideCursor();
   EXPECT_EQ(rig.info.video_segment, 0);
 
-  rig.screen.FillRect(1, 1, 1, 1, 0x70, kActivePage);
+  rig.screen.FillRect(1, 1, 1, 1, 0x70, kVisiblePage);
   EXPECT_EQ(rig.info.video_segment, 0xB000);
   EXPECT_EQ(rig.info.adapter_code, 1);
   EXPECT_EQ(rig.Cell(1, 1), 0x7020);
   const uint64_t reads = rig.pc.stats().port_reads[0x3BA];
-  rig.screen.FillRect(1, 1, 1, 1, 0x70, kActivePage);
+  rig.screen.FillRect(1, 1, 1, 1, 0x70, kVisiblePage);
   EXPECT_EQ(rig.pc.stats().port_reads[0x3BA], reads);
 }
 

@@ -11,8 +11,8 @@
 
 #include "book/book_writer.h"
 #include "book/records.h"
-#include "host/scripted/program_file.h"
 #include "host/scripted/scripted_machine.h"
+#include "host/scripted/stand_in_program.h"
 
 namespace leafwell::test {
 

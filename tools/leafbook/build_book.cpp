@@ -5,8 +5,8 @@
 #include "book/book_reader.h"
 #include "book/book_writer.h"
 #include "tools/leafbook/book_check.h"
-#include "tools/leafbook/program_file.h"
 #include "tools/leafbook/source_parser.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 

@@ -2,8 +2,9 @@
 
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/file_io.h"
 #include "tools/leafbook/relocate.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 namespace {

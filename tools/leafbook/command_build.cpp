@@ -3,7 +3,8 @@
 #include "tools/leafbook/build_book.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 namespace {

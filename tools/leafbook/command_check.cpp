@@ -4,7 +4,7 @@
 #include "tools/leafbook/book_check.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/file_io.h"
 
 namespace leafwell {
 namespace {

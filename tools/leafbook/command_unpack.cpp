@@ -3,8 +3,9 @@
 #include "book/book_reader.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/file_io.h"
 #include "tools/leafbook/unpack.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 namespace {

@@ -7,7 +7,7 @@
 #include "host/cp437/cp437.h"
 #include "tools/leafbook/colours.h"
 #include "tools/leafbook/inline_text.h"
-#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 namespace {

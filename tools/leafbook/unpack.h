@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "book/book_reader.h"
-#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 

@@ -6,6 +6,7 @@
 
 #include "book/book_reader.h"
 #include "leafbook_test_support.h"
+#include "tools/leafbook/viewer_program.h"
 
 #ifdef LEAFBOOK_PROGRAM
 

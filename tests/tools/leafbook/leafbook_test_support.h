@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "book/name_record.h"
 #include "tools/leafbook/build_book.h"
 #include "tools/leafbook/diagnostics.h"
-#include "tools/leafbook/program_file.h"
 
 namespace leafwell {
 

@@ -1,4 +1,4 @@
-#include "host/scripted/program_file.h"
+#include "host/scripted/stand_in_program.h"
 
 #include <cstdlib>
 #include <filesystem>

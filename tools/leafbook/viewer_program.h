@@ -1,7 +1,5 @@
-// The viewer program file as the tool handles it: reading files of bounded
-// size, the program part in front of a book, the NameRecord inside it, and
-// writing outputs atomically (a temporary file renamed into place), so that
-// a failed command never leaves a half-written file behind.
+// The viewer program file as the tool handles it: the program part in front
+// of a book, the NameRecord inside it, and where the viewer program lies.
 #pragma once
 
 #include <cstdint>
@@ -13,16 +11,6 @@
 #include "book/name_record.h"
 
 namespace leafwell {
-
-// A larger file is refused rather than read into memory.
-inline constexpr uint64_t kMaxFileSize = uint64_t{512} << 20;
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
-
-// Writes bytes to path through a temporary file in the same directory.
-// executable: the file gets the execute bits (as the umask allows).
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, bool executable,
-                         std::string& error);
 
 // The size of the program part: the bytes in front of the book when the
 // file carries one (trailer and header magic numbers in place), otherwise
