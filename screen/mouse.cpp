@@ -9,8 +9,6 @@ namespace leafwell {
 namespace {
 
 constexpr uint16_t kSoftwarePointer = 0;
-constexpr int16_t kKeepColour = -1;
-constexpr int16_t kInvertColour = -2;
 constexpr uint16_t kButtonBits = 0x07;  // left, right, middle
 constexpr uint8_t kEightyColumns = 80;
 constexpr uint16_t kMonochromeSegment = 0xB000;

@@ -9,6 +9,17 @@
 
 namespace leafwell {
 
+// MouseGetPresses's button numbers.
+inline constexpr int16_t kLeftButton = 1;
+inline constexpr int16_t kRightButton = 2;
+// Button bits of a button state.
+inline constexpr int16_t kLeftButtonBit = 0x01;
+
+// MouseSetTextPointer's colour arguments besides a colour of its own: keep
+// the cell's colour, or invert it (intensity and blink cleared).
+inline constexpr int16_t kKeepColour = -1;
+inline constexpr int16_t kInvertColour = -2;
+
 class Mouse {
  public:
   Mouse(Pc& pc, DisplayInfo& screen_info) : pc_(pc), screen_info_(screen_info) {}

@@ -1,26 +1,15 @@
 // Input events: the keyboard and the mouse turned into one stream of key
 // codes for the navigation loop. Every call looks once and returns at once.
+#include "viewer/input_codes.h"
 #include "viewer/viewer.h"
 
 namespace leafwell {
 
-namespace {
-
-constexpr int16_t kLeftButton = 1;
-constexpr int16_t kRightButton = 2;
-constexpr int16_t kLeftButtonBit = 1;
-constexpr int16_t kEsc = 27;
-constexpr int16_t kEnter = 13;
-constexpr int16_t kPageUp = -73;
-constexpr int16_t kPageDown = -81;
-
-}  // namespace
-
-int16_t Viewer::PollKey() {
-  if (!pc.KeyWaiting()) return 0;
+KeyCode Viewer::PollKey() {
+  if (!pc.KeyWaiting()) return key_code::kNone;
   const KeyStroke key = pc.ReadKey();
   if (key.character != 0) return key.character;
-  return static_cast<int16_t>(-key.scan);
+  return ExtendedKey(key.scan);
 }
 
 void Viewer::PollButton() {
@@ -48,18 +37,15 @@ void Viewer::LinkAtPointer() {
   }
 }
 
-int16_t Viewer::NextInput() {
-  int16_t key = PollKey();
-  if (key != 0) {
-    if (key >= 'a' && key <= 'z') key = static_cast<int16_t>(key - 32);
-    return key;
-  }
+KeyCode Viewer::NextInput() {
+  KeyCode key = PollKey();
+  if (key != key_code::kNone) return FoldedLetter(key);
 
   ButtonToPoll = kRightButton;
   PollButton();
   if (PressCount != 0) {
     PressCount = 0;
-    return kEsc;
+    return key_code::kEsc;
   }
 
   ButtonToPoll = kLeftButton;
@@ -70,14 +56,14 @@ int16_t Viewer::NextInput() {
     // The arrow cells answer only a new press, so a held button gives one
     // step. On a one-row window both tests meet the same cell: Page Down wins.
     if (PressCount != 0 && PointerColumn == PageWindow.right) {
-      if (PointerRow == PageWindow.top + 1) key = kPageUp;
-      if (PointerRow == PageWindow.bottom - 1) key = kPageDown;
+      if (PointerRow == PageWindow.top + 1) key = key_code::kPageUp;
+      if (PointerRow == PageWindow.bottom - 1) key = key_code::kPageDown;
     }
   }
   if (ButtonState == 0 && LeftPressSeen != 0) {
     LeftPressSeen = 0;
     LinkAtPointer();
-    if (HitLink != 0) key = kEnter;
+    if (HitLink != 0) key = key_code::kEnter;
   }
   return key;
 }

@@ -3,13 +3,13 @@
 // the screen back as it was.
 #include <cstring>
 
+#include "viewer/input_codes.h"
 #include "viewer/viewer.h"
 
 namespace leafwell {
 
 namespace {
 
-constexpr uint8_t kFileNumber = 1;
 constexpr uint8_t kShade = 0xB0;
 constexpr uint8_t kShadeColour = 0x17;
 constexpr uint8_t kMonoShadeColour = 0x07;
@@ -18,7 +18,7 @@ constexpr int16_t kFarAway = 32500;
 }  // namespace
 
 void Viewer::PrepareScreen() {
-  screen.SaveRect(1, 1, 25, 80, SavedScreen, kScreenCells);
+  screen.SaveRect(1, 1, kScreenRows, kScreenColumns, SavedScreen, kScreenCells);
   SavedCursor = screen.GetCursorState();
 
   // The 2000 shade characters are laid out in ShadedScreen's own storage:
@@ -28,18 +28,18 @@ void Viewer::PrepareScreen() {
   memset(shade, kShade, kScreenCells);
   screen.SetCursorPosition(1, 1);
   screen.PrintAtCursor(shade, kScreenCells, MonoMode != 0 ? kMonoShadeColour : kShadeColour);
-  screen.SaveRect(1, 1, 25, 80, ShadedScreen, kScreenCells);
+  screen.SaveRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
 
   if (MouseInUse != 0) {
     mouse.MouseReset(MouseInUse);
     if (MouseInUse != 0) {
       // The pointer shows the cell under it with both colours inverted.
-      mouse.MouseSetTextPointer(-2, -2);
+      mouse.MouseSetTextPointer(kInvertColour, kInvertColour);
       mouse.MouseShow();
     }
   }
   // Right-button presses made before the viewer began are taken and dropped.
-  ButtonToPoll = 2;
+  ButtonToPoll = kRightButton;
   PollButton();
 
   CurrentLink = 1;
@@ -55,7 +55,7 @@ void Viewer::HighlightLink() {
   // The cursor goes on the link text's first character. A link placed off
   // the screen by a broken book leaves the cursor hidden.
   const int16_t column = static_cast<int16_t>(LinkFirstColumn + 1);
-  if (LinkRow < 1 || LinkRow > 25 || column < 1 || column > 80) return;
+  if (LinkRow < 1 || LinkRow > kScreenRows || column < 1 || column > kScreenColumns) return;
   screen.SetCursorPosition(LinkRow, column);
   screen.ShowCursor();
 }
@@ -104,56 +104,83 @@ void Viewer::SelectLinkVertically(int16_t direction) {
 void Viewer::NavigationLoop() {
   for (;;) {
     HighlightLink();
-    const int16_t key = NextInput();
-    const int16_t n = LinkCount;
-    if (key == 32 || key == 9 || key == -77) {
-      if (n != 0) CurrentLink = CurrentLink == n ? 1 : static_cast<int16_t>(CurrentLink + 1);
-    } else if (key == -15 || key == -75) {
-      if (n != 0) CurrentLink = CurrentLink == 1 ? n : static_cast<int16_t>(CurrentLink - 1);
-    } else if (key >= 48 && key <= 90) {
-      // Letter search: the next link after the selected one whose first
-      // letter is the key, going round; a full circle ends where it began.
-      const int16_t start = CurrentLink;
-      for (int16_t step = 0; n != 0 && step < n; ++step) {
-        CurrentLink = CurrentLink == n ? 1 : static_cast<int16_t>(CurrentLink + 1);
-        if (LinkSlot[CurrentLink - 1].first_letter == key || CurrentLink == start) break;
-      }
-    } else if (key == 13) {
-      if (n != 0) {
-        PushHistory();
-        CurrentPage = LinkSlot[CurrentLink - 1].target_page;
-        CurrentLink = 1;
-        ShowPage();
-      }
-    } else if (key == -80) {
-      if (n != 0) SelectLinkVertically(1);
-    } else if (key == -72) {
-      if (n != 0) SelectLinkVertically(-1);
-    } else if (key == -73) {
-      if (HistoryDepth != 0) {
-        CurrentPage = HistoryStack[HistoryDepth - 1].page;
-        CurrentLink = HistoryStack[HistoryDepth - 1].link;
-        --HistoryDepth;
-        ShowPage();
-      }
-    } else if (key == -81) {
-      if (CurrentPage < Header.page_count && NextPageFlag != 0) {
-        PushHistory();
-        ++CurrentPage;
-        CurrentLink = 1;
-        ShowPage();
-      }
-    } else if (key == 27) {
-      return;
-    }
+    const KeyCode key = NextInput();
+    if (key == key_code::kEsc) return;
+    ActOn(key);
   }
 }
 
+void Viewer::ActOn(KeyCode key) {
+  const int16_t n = LinkCount;
+  switch (key) {
+    case key_code::kSpace:
+    case key_code::kTab:
+    case key_code::kRight:
+      if (n != 0) CurrentLink = CurrentLink == n ? 1 : static_cast<int16_t>(CurrentLink + 1);
+      return;
+    case key_code::kShiftTab:
+    case key_code::kLeft:
+      if (n != 0) CurrentLink = CurrentLink == 1 ? n : static_cast<int16_t>(CurrentLink - 1);
+      return;
+    case key_code::kEnter:
+      if (n != 0) FollowLink();
+      return;
+    case key_code::kDown:
+      if (n != 0) SelectLinkVertically(1);
+      return;
+    case key_code::kUp:
+      if (n != 0) SelectLinkVertically(-1);
+      return;
+    case key_code::kPageUp:
+      if (HistoryDepth != 0) GoBack();
+      return;
+    case key_code::kPageDown:
+      if (CurrentPage < Header.page_count && NextPageFlag != 0) ShowNextPage();
+      return;
+    default:
+      if (key >= key_code::kFirstSearchKey && key <= key_code::kLastSearchKey) SearchLetter(key);
+      return;
+  }
+}
+
+void Viewer::SearchLetter(KeyCode key) {
+  // The next link after the selected one whose first letter is the key,
+  // going round; a full circle ends where it began.
+  const int16_t n = LinkCount;
+  const int16_t start = CurrentLink;
+  for (int16_t step = 0; n != 0 && step < n; ++step) {
+    CurrentLink = CurrentLink == n ? 1 : static_cast<int16_t>(CurrentLink + 1);
+    if (LinkSlot[CurrentLink - 1].first_letter == key || CurrentLink == start) break;
+  }
+}
+
+void Viewer::FollowLink() {
+  PushHistory();
+  CurrentPage = LinkSlot[CurrentLink - 1].target_page;
+  CurrentLink = 1;
+  ShowPage();
+}
+
+void Viewer::GoBack() {
+  // The link selected when the page was left is selected again.
+  CurrentPage = HistoryStack[HistoryDepth - 1].page;
+  CurrentLink = HistoryStack[HistoryDepth - 1].link;
+  --HistoryDepth;
+  ShowPage();
+}
+
+void Viewer::ShowNextPage() {
+  PushHistory();
+  ++CurrentPage;
+  CurrentLink = 1;
+  ShowPage();
+}
+
 void Viewer::Leave() {
-  runtime.Close(kFileNumber);
+  runtime.Close(kBookFile);
   runtime.RemoveCriticalErrorHandler();
   mouse.MouseHide();
-  screen.RestoreRect(1, 1, 25, 80, SavedScreen, kScreenCells);
+  screen.RestoreRect(1, 1, kScreenRows, kScreenColumns, SavedScreen, kScreenCells);
   screen.SetCursorState(SavedCursor);
   runtime.EndProgram(0);
 }

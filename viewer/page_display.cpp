@@ -12,7 +12,6 @@ namespace leafwell {
 
 namespace {
 
-constexpr uint8_t kFileNumber = 1;
 constexpr uint8_t kBlank = 0x20;
 constexpr uint8_t kArrowDown = 0x19;
 constexpr uint8_t kArrowUp = 0x18;
@@ -27,8 +26,7 @@ int16_t FirstLetter(const uint8_t* text, uint16_t length) {
   for (uint16_t k = 0; k < length; ++k) {
     const uint8_t c = text[k];
     if (c == kBlank || c == 0) continue;
-    if (c >= 'a' && c <= 'z') return static_cast<int16_t>(c - 32);
-    return c;
+    return FoldedLetter(c);
   }
   return -1;
 }
@@ -97,13 +95,13 @@ void Viewer::ShowPage() {
   // the end of the file) leaves zeros behind.
   uint8_t entry_bytes[kPageIndexEntrySize] = {};
   runtime.ReadAt(
-      kFileNumber,
+      kBookFile,
       Header.page_index_position + static_cast<uint32_t>(CurrentPage - 1) * kPageIndexEntrySize,
       entry_bytes, kPageIndexEntrySize);
   const PageIndexEntry entry = DecodePageIndexEntry(entry_bytes);
 
   uint8_t page_bytes[kPageRecordSize] = {};
-  runtime.ReadAt(kFileNumber, entry.block_position, page_bytes, kPageRecordSize);
+  runtime.ReadAt(kBookFile, entry.block_position, page_bytes, kPageRecordSize);
   const PageRecord page = DecodePageRecord(page_bytes);
 
   FrameColour = page.frame_colour;
@@ -124,7 +122,7 @@ void Viewer::ShowPage() {
   memset(LinkSlot, 0, sizeof LinkSlot);
   for (int16_t i = 0; i < LinkCount; ++i) {
     uint8_t bytes[kPageLinkRecordSize] = {};
-    runtime.ReadNext(kFileNumber, bytes, kPageLinkRecordSize);
+    runtime.ReadNext(kBookFile, bytes, kPageLinkRecordSize);
     PageLinks[i] = DecodePageLinkRecord(bytes);
   }
 
@@ -141,14 +139,14 @@ void Viewer::ShowPage() {
   const int16_t columns = PageWindow.columns;
 
   uint8_t line_lengths[kMaxRows] = {};
-  runtime.ReadNext(kFileNumber, line_lengths, static_cast<uint16_t>(rows));
+  runtime.ReadNext(kBookFile, line_lengths, static_cast<uint16_t>(rows));
 
   for (int16_t r = 0; r < rows; ++r) {
     uint8_t* row = TextRows[r];
     memset(row, kBlank, static_cast<size_t>(columns));
     if (line_lengths[r] == 0) continue;
     uint8_t coded[kMaxCodedLine] = {};
-    runtime.ReadNext(kFileNumber, coded, line_lengths[r]);
+    runtime.ReadNext(kBookFile, coded, line_lengths[r]);
     const ExpandedLine& line = expander.ExpandLine(coded, line_lengths[r]);
     const uint16_t kept = line.length < columns ? line.length : static_cast<uint16_t>(columns);
     memcpy(row, line.characters, kept);
@@ -163,7 +161,7 @@ void Viewer::ShowPage() {
     // A link number beyond the link table reads past it; the read comes up
     // short and the record stays zero (target page 0, no text).
     uint8_t record_bytes[kLinkRecordSize] = {};
-    runtime.ReadAt(kFileNumber,
+    runtime.ReadAt(kBookFile,
                    Header.link_table_position +
                        static_cast<uint32_t>(page_link.link_number - 1) * kLinkRecordSize,
                    record_bytes, kLinkRecordSize);
@@ -176,7 +174,7 @@ void Viewer::ShowPage() {
     uint8_t text[kRowCapacity] = {};
     const uint16_t read_length =
         record.text_length < kRowCapacity ? record.text_length : kRowCapacity;
-    runtime.ReadAt(kFileNumber, record.text_position, text, read_length);
+    runtime.ReadAt(kBookFile, record.text_position, text, read_length);
 
     // Skip: a link row of 0 or beyond the rows writes no text (its highlight
     // is still drawn where its position says, clipped to the screen).

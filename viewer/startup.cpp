@@ -14,7 +14,6 @@ constexpr char kRejectedLine[] = "Unable to install - File has been modified.";
 constexpr uint16_t kTailBufferSize = 128;
 constexpr uint16_t kFirstColourCode = 3;  // codes 1 and 2 are monochrome
 constexpr uint8_t kBell = 7;
-constexpr uint8_t kBookFile = 1;
 
 template <uint16_t N>
 void Print(Runtime& runtime, const char (&line)[N]) {

@@ -14,6 +14,7 @@
 #include "screen/adapter.h"
 #include "screen/mouse.h"
 #include "screen/text_screen.h"
+#include "viewer/input_codes.h"
 
 namespace leafwell {
 
@@ -21,6 +22,8 @@ inline constexpr uint16_t kScreenCells = kScreenRows * kScreenColumns;
 // Characters a text row holds: a window's column count is one byte.
 inline constexpr int16_t kRowCapacity = 255;
 inline constexpr int16_t kHistorySize = 64;
+// The file number the program file (and so the book) is open under.
+inline constexpr uint8_t kBookFile = 1;
 
 // The program's initialised NameRecord (book/name_record.h). The authoring
 // tool patches it in the program file, so it is read through a volatile
@@ -83,8 +86,8 @@ class Viewer {
   void SelectLinkVertically(int16_t direction);
 
   // Input events.
-  int16_t NextInput();
-  int16_t PollKey();
+  KeyCode NextInput();
+  KeyCode PollKey();
   void PollButton();
   void LinkAtPointer();
 
@@ -139,6 +142,14 @@ class Viewer {
   int16_t PointerRow = 0;
   int16_t LeftPressSeen = 0;
   int16_t HitLink = 0;
+
+ private:
+  // The navigation loop's actions, one per row of its key table.
+  void ActOn(KeyCode key);
+  void SearchLetter(KeyCode key);
+  void FollowLink();
+  void GoBack();
+  void ShowNextPage();
 };
 
 }  // namespace leafwell

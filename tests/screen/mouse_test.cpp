@@ -19,9 +19,9 @@ Readings ExerciseAll(Mouse& mouse) {
   Readings r;
   mouse.MouseShow();
   mouse.MouseHide();
-  mouse.MouseSetTextPointer(-2, -2);
+  mouse.MouseSetTextPointer(kInvertColour, kInvertColour);
   mouse.MouseGetPosition(r.column, r.row, r.buttons);
-  mouse.MouseGetPresses(1, r.state, r.count, r.x, r.y);
+  mouse.MouseGetPresses(kLeftButton, r.state, r.count, r.x, r.y);
   return r;
 }
 
@@ -117,7 +117,7 @@ TEST(TextPointer, InvertedPointerShowsOnScreen) {
   rig.SetCell(1, 1, 0x9F41);  // 'A', bright white on blinking blue
   rig.pc.MoveMouse(0, 0);
 
-  rig.mouse.MouseSetTextPointer(-2, -2);
+  rig.mouse.MouseSetTextPointer(kInvertColour, kInvertColour);
   rig.mouse.MouseShow();
   // Both colours inverted, intensity and blink dropped.
   EXPECT_EQ(rig.pc.VisibleCells()[0], 0x6041);
@@ -253,22 +253,22 @@ TEST(MouseGetPresses, AsksTheDriversButtonAndCountsAreCleared) {
   rig.pc.SetMouseButton(1, true);
   int16_t state = -1, count = -1, x = -1, y = -1;
 
-  rig.mouse.MouseGetPresses(1, state, count, x, y);
+  rig.mouse.MouseGetPresses(kLeftButton, state, count, x, y);
   EXPECT_EQ(count, 0);  // the left button was never pressed
   EXPECT_EQ(state, 2);  // the state word covers every button
 
-  rig.mouse.MouseGetPresses(2, state, count, x, y);
+  rig.mouse.MouseGetPresses(kRightButton, state, count, x, y);
   EXPECT_EQ(state, 2);
   EXPECT_EQ(count, 2);
   EXPECT_EQ(x, 200);  // the last press, in driver units
   EXPECT_EQ(y, 80);
 
-  rig.mouse.MouseGetPresses(2, state, count, x, y);
+  rig.mouse.MouseGetPresses(kRightButton, state, count, x, y);
   EXPECT_EQ(count, 0);
 
   rig.pc.SetMouseButton(1, false);
   rig.pc.SetMouseButton(1, true);
-  rig.mouse.MouseGetPresses(2, state, count, x, y);
+  rig.mouse.MouseGetPresses(kRightButton, state, count, x, y);
   EXPECT_EQ(count, 1);
 }
 

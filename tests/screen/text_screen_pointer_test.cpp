@@ -15,7 +15,7 @@ struct PointerRig : ScreenRig {
   PointerRig() {
     int16_t result = 0;
     mouse.MouseReset(result);
-    mouse.MouseSetTextPointer(-2, -2);
+    mouse.MouseSetTextPointer(kInvertColour, kInvertColour);
     mouse.MouseShow();
   }
   void PointAt(int row, int column) {

@@ -87,7 +87,7 @@ TEST(ScriptedRunTest, MovesPutThePointerOnTheNamedTextCell) {
   machine.viewer().PrepareScreen();
   for (const auto& [row, column] : {std::pair{1, 1}, {25, 80}, {13, 41}, {7, 3}}) {
     machine.MovePointerTo(row, column);
-    machine.viewer().ButtonToPoll = 1;
+    machine.viewer().ButtonToPoll = kLeftButton;
     machine.viewer().PollButton();
     EXPECT_EQ(machine.viewer().PointerRow, row);
     EXPECT_EQ(machine.viewer().PointerColumn, column);

@@ -1,0 +1,44 @@
+// The input codes the navigation loop acts on. A KeyCode is the character of
+// an ordinary key (1..255), or, for an extended key whose character byte is
+// 0, minus its BIOS scan code; 0 means no input. Mouse actions arrive as the
+// codes of the keys they stand for.
+#pragma once
+
+#include <cstdint>
+
+namespace leafwell {
+
+using KeyCode = int16_t;
+
+// The code of an extended key: its scan code, negated.
+constexpr KeyCode ExtendedKey(uint8_t scan) { return static_cast<KeyCode>(-scan); }
+
+// a..z as A..Z, every other code as it is: typed letters and the first
+// letters of links meet in upper case.
+constexpr KeyCode FoldedLetter(KeyCode code) {
+  return code >= 'a' && code <= 'z' ? static_cast<KeyCode>(code - ('a' - 'A')) : code;
+}
+
+namespace key_code {
+
+inline constexpr KeyCode kNone = 0;
+inline constexpr KeyCode kTab = 9;
+inline constexpr KeyCode kEnter = 13;  // also a click on a link
+inline constexpr KeyCode kEsc = 27;    // also a right-button press
+inline constexpr KeyCode kSpace = 32;
+inline constexpr KeyCode kShiftTab = ExtendedKey(0x0F);
+inline constexpr KeyCode kUp = ExtendedKey(0x48);
+inline constexpr KeyCode kPageUp = ExtendedKey(0x49);  // also a press on the up arrow
+inline constexpr KeyCode kLeft = ExtendedKey(0x4B);
+inline constexpr KeyCode kRight = ExtendedKey(0x4D);
+inline constexpr KeyCode kDown = ExtendedKey(0x50);
+inline constexpr KeyCode kPageDown = ExtendedKey(0x51);  // also a press on the down arrow
+
+// The keys that search the links by first letter: the digits, the seven
+// characters from ':' to '@', and the letters, which arrive upper-cased.
+inline constexpr KeyCode kFirstSearchKey = '0';
+inline constexpr KeyCode kLastSearchKey = 'Z';
+
+}  // namespace key_code
+
+}  // namespace leafwell
