@@ -17,7 +17,7 @@ std::vector<Cells> PageScreens(std::span<const uint8_t> file, int limit) {
   std::vector<Cells> screens;
   if (!viewer.StartUp()) return screens;
   viewer.PrepareScreen();
-  const int pages = std::min<int>(viewer.Header.page_count, limit);
+  const int pages = std::min<int>(viewer.Header().page_count, limit);
   for (int page = 1; page <= pages; ++page) {
     viewer.CurrentPage = static_cast<int16_t>(page);
     viewer.CurrentLink = 1;

@@ -55,11 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (machine & kMonoOption) config.command_tail = " /b";
   config.mouse_driver = (machine & kNoMouseDriver) == 0;
   SimulatedPc pc(config);
-  Viewer viewer(pc, StartupOptions{.open_read_only = (machine & kReadWrite) == 0});
   uint8_t name_record[kNameRecordSize];
   for (uint16_t i = 0; i < kNameRecordSize; ++i) name_record[i] = NameRecord[i];
   if (machine & kMouseSwitchOff) name_record[kNameRecordMouseSwitch] = 0;
-  viewer.name_record = name_record;
+  Viewer viewer(pc, StartupOptions{.open_read_only = (machine & kReadWrite) == 0,
+                                   .configuration_record = name_record});
 
   if (!viewer.StartUp()) {
     FuzzCheck(pc.exited() && pc.exit_code() == 0, "a rejected book ends the program with code 0");
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool cursor_visible_before = pc.cursor_visible();
 
   viewer.PrepareScreen();
-  const int16_t pages = std::min(viewer.Header.page_count, kPageLimit);
+  const int16_t pages = std::min(viewer.Header().page_count, kPageLimit);
   for (int16_t page = 2; page <= pages; ++page) {
     viewer.CurrentPage = page;
     viewer.CurrentLink = 1;

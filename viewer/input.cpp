@@ -6,8 +6,8 @@
 namespace leafwell {
 
 KeyCode Viewer::PollKey() {
-  if (!pc.KeyWaiting()) return key_code::kNone;
-  const KeyStroke key = pc.ReadKey();
+  if (!pc_.KeyWaiting()) return key_code::kNone;
+  const KeyStroke key = pc_.ReadKey();
   if (key.character != 0) return key.character;
   return ExtendedKey(key.scan);
 }
@@ -15,8 +15,8 @@ KeyCode Viewer::PollKey() {
 void Viewer::PollButton() {
   if (MouseInUse == 0) return;
   int16_t state = 0, x = 0, y = 0;
-  mouse.MouseGetPresses(ButtonToPoll, state, PressCount, x, y);
-  mouse.MouseGetPosition(PointerColumn, PointerRow, ButtonState);
+  mouse_.MouseGetPresses(ButtonToPoll, state, PressCount, x, y);
+  mouse_.MouseGetPosition(PointerColumn, PointerRow, ButtonState);
 }
 
 void Viewer::LinkAtPointer() {

@@ -18,24 +18,24 @@ constexpr int16_t kFarAway = 32500;
 }  // namespace
 
 void Viewer::PrepareScreen() {
-  screen.SaveRect(1, 1, kScreenRows, kScreenColumns, SavedScreen, kScreenCells);
-  SavedCursor = screen.GetCursorState();
+  screen_.SaveRect(1, 1, kScreenRows, kScreenColumns, SavedScreen, kScreenCells);
+  SavedCursor = screen_.GetCursorState();
 
   // The 2000 shade characters are laid out in ShadedScreen's own storage:
   // they are printed before the shaded screen is saved over them, so the
   // background string needs no buffer of its own.
   uint8_t* shade = reinterpret_cast<uint8_t*>(ShadedScreen);
   memset(shade, kShade, kScreenCells);
-  screen.SetCursorPosition(1, 1);
-  screen.PrintAtCursor(shade, kScreenCells, MonoMode != 0 ? kMonoShadeColour : kShadeColour);
-  screen.SaveRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
+  screen_.SetCursorPosition(1, 1);
+  screen_.PrintAtCursor(shade, kScreenCells, MonoMode != 0 ? kMonoShadeColour : kShadeColour);
+  screen_.SaveRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
 
   if (MouseInUse != 0) {
-    mouse.MouseReset(MouseInUse);
+    mouse_.MouseReset(MouseInUse);
     if (MouseInUse != 0) {
       // The pointer shows the cell under it with both colours inverted.
-      mouse.MouseSetTextPointer(kInvertColour, kInvertColour);
-      mouse.MouseShow();
+      mouse_.MouseSetTextPointer(kInvertColour, kInvertColour);
+      mouse_.MouseShow();
     }
   }
   // Right-button presses made before the viewer began are taken and dropped.
@@ -54,10 +54,10 @@ void Viewer::HighlightLink() {
   ShownLink = CurrentLink;
   // The cursor goes on the link text's first character. A link placed off
   // the screen by a broken book leaves the cursor hidden.
-  const int16_t column = static_cast<int16_t>(LinkFirstColumn + 1);
-  if (LinkRow < 1 || LinkRow > kScreenRows || column < 1 || column > kScreenColumns) return;
-  screen.SetCursorPosition(LinkRow, column);
-  screen.ShowCursor();
+  const int16_t column = static_cast<int16_t>(link_first_column_ + 1);
+  if (link_row_ < 1 || link_row_ > kScreenRows || column < 1 || column > kScreenColumns) return;
+  screen_.SetCursorPosition(link_row_, column);
+  screen_.ShowCursor();
 }
 
 void Viewer::PushHistory() {
@@ -135,7 +135,7 @@ void Viewer::ActOn(KeyCode key) {
       if (HistoryDepth != 0) GoBack();
       return;
     case key_code::kPageDown:
-      if (CurrentPage < Header.page_count && NextPageFlag != 0) ShowNextPage();
+      if (CurrentPage < header_.page_count && NextPageFlag != 0) ShowNextPage();
       return;
     default:
       if (key >= key_code::kFirstSearchKey && key <= key_code::kLastSearchKey) SearchLetter(key);
@@ -177,12 +177,12 @@ void Viewer::ShowNextPage() {
 }
 
 void Viewer::Leave() {
-  runtime.Close(kBookFile);
-  runtime.RemoveCriticalErrorHandler();
-  mouse.MouseHide();
-  screen.RestoreRect(1, 1, kScreenRows, kScreenColumns, SavedScreen, kScreenCells);
-  screen.SetCursorState(SavedCursor);
-  runtime.EndProgram(0);
+  runtime_.Close(kBookFile);
+  runtime_.RemoveCriticalErrorHandler();
+  mouse_.MouseHide();
+  screen_.RestoreRect(1, 1, kScreenRows, kScreenColumns, SavedScreen, kScreenCells);
+  screen_.SetCursorState(SavedCursor);
+  runtime_.EndProgram(0);
 }
 
 }  // namespace leafwell

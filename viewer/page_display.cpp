@@ -6,6 +6,7 @@
 // where it is handled.
 #include <cstring>
 
+#include "viewer/emphasis.h"
 #include "viewer/viewer.h"
 
 namespace leafwell {
@@ -15,7 +16,11 @@ namespace {
 constexpr uint8_t kBlank = 0x20;
 constexpr uint8_t kArrowDown = 0x19;
 constexpr uint8_t kArrowUp = 0x18;
-constexpr uint8_t kShadowColour = 8;
+constexpr uint8_t kShadowColour = 0x08;  // dark grey on black
+constexpr uint8_t kMonoColour = 0x07;    // light grey on black
+constexpr uint8_t kMonoBrightColour = 0x0F;
+constexpr uint8_t kWhiteOnBlack = 0x0F;
+constexpr uint8_t kBlackOnGrey = 0x70;
 
 uint8_t HighByte(int16_t value) { return static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8); }
 uint8_t LowByte(int16_t value) { return static_cast<uint8_t>(static_cast<uint16_t>(value)); }
@@ -29,15 +34,6 @@ int16_t FirstLetter(const uint8_t* text, uint16_t length) {
     return FoldedLetter(c);
   }
   return -1;
-}
-
-// 1-based position of the first marker in row[from - 1 .. length - 1], 0 when
-// there is none.
-int16_t FindMarker(const uint8_t* row, int16_t length, int16_t from, uint8_t marker) {
-  for (int16_t p = from; p <= length; ++p) {
-    if (row[p - 1] == marker) return p;
-  }
-  return 0;
 }
 
 // Recolours a rectangle clipped to the screen. A reversed one (its last
@@ -70,38 +66,58 @@ void Viewer::PrintAt(int16_t row, int16_t column, const uint8_t* text, uint16_t 
   }
   const uint16_t room = static_cast<uint16_t>(kScreenColumns - column + 1);
   if (length > room) length = room;
-  screen.SetCursorPosition(row, column);
-  screen.PrintAtCursor(text, length, colour);
+  screen_.SetCursorPosition(row, column);
+  screen_.PrintAtCursor(text, length, colour);
 }
 
 void Viewer::RecolourLink(int16_t link, uint8_t colour) {
   if (link < 1 || link > LinkCount) return;  // only links of the current page
   const LinkSlotEntry& slot = LinkSlot[link - 1];
-  LinkRow = static_cast<int16_t>(PageWindow.top + HighByte(slot.packed_position));
-  LinkFirstColumn = static_cast<int16_t>(PageWindow.left + LowByte(slot.packed_position));
-  LinkLastColumn = static_cast<int16_t>(LinkFirstColumn + slot.length + 1);
-  RecolourArea(screen, LinkRow, LinkFirstColumn, LinkRow, LinkLastColumn, colour);
+  link_row_ = static_cast<int16_t>(PageWindow.top + HighByte(slot.packed_position));
+  link_first_column_ = static_cast<int16_t>(PageWindow.left + LowByte(slot.packed_position));
+  link_last_column_ = static_cast<int16_t>(link_first_column_ + slot.length + 1);
+  RecolourArea(screen_, link_row_, link_first_column_, link_row_, link_last_column_, colour);
 }
 
 void Viewer::ShowPage() {
-  screen.HideCursor();
-
+  screen_.HideCursor();
   // A page beyond the book, 0, or negative as a 16-bit value (a stored
   // target of 32768 or more) is shown as page 1.
-  if (CurrentPage > Header.page_count) CurrentPage = 1;
+  if (CurrentPage > header_.page_count) CurrentPage = 1;
   if (CurrentPage < 1) CurrentPage = 1;
 
+  // The page block's reads continue one from another, so the rows are read
+  // before the link records, which are read at their own positions.
+  ReadPageRecord();
+  ReadTextRows();
+  ReadLinks();
+
+  ShownLink = 0;
+  ArrowColour = static_cast<uint8_t>(((TextColour & 0x07) * 16) + (TextColour / 16));
+  SelectedLinkColour = (LinkColour / 16) != 0 ? kWhiteOnBlack : kBlackOnGrey;
+
+  // The old page stays on the screen until here.
+  screen_.RestoreRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
+  mouse_.MouseHide();
+  DrawWindow();
+  DrawEmphasis();
+  for (int16_t i = 1; i <= LinkCount; ++i) RecolourLink(i, LinkColour);
+  DrawTextRows();
+  mouse_.MouseShow();
+}
+
+void Viewer::ReadPageRecord() {
   // Reads go into zeroed records: a read that comes up short (a position past
   // the end of the file) leaves zeros behind.
   uint8_t entry_bytes[kPageIndexEntrySize] = {};
-  runtime.ReadAt(
+  runtime_.ReadAt(
       kBookFile,
-      Header.page_index_position + static_cast<uint32_t>(CurrentPage - 1) * kPageIndexEntrySize,
+      header_.page_index_position + static_cast<uint32_t>(CurrentPage - 1) * kPageIndexEntrySize,
       entry_bytes, kPageIndexEntrySize);
   const PageIndexEntry entry = DecodePageIndexEntry(entry_bytes);
 
   uint8_t page_bytes[kPageRecordSize] = {};
-  runtime.ReadAt(kBookFile, entry.block_position, page_bytes, kPageRecordSize);
+  runtime_.ReadAt(kBookFile, entry.block_position, page_bytes, kPageRecordSize);
   const PageRecord page = DecodePageRecord(page_bytes);
 
   FrameColour = page.frame_colour;
@@ -109,21 +125,21 @@ void Viewer::ShowPage() {
   EmphasisColour = page.emphasis_colour;
   LinkColour = page.link_colour;
   if (MonoMode != 0) {
-    FrameColour = 7;
-    TextColour = 7;
-    EmphasisColour = 15;
-    LinkColour = 15;
+    FrameColour = kMonoColour;
+    TextColour = kMonoColour;
+    EmphasisColour = kMonoBrightColour;
+    LinkColour = kMonoBrightColour;
   }
   LinkCount = page.link_count;  // one byte: always within the 255-entry tables
   NextPageFlag = page.next_page_flag;
   FrameStyle = page.frame_style;
 
-  memset(PageLinks, 0, sizeof PageLinks);
+  memset(page_links_, 0, sizeof page_links_);
   memset(LinkSlot, 0, sizeof LinkSlot);
   for (int16_t i = 0; i < LinkCount; ++i) {
     uint8_t bytes[kPageLinkRecordSize] = {};
-    runtime.ReadNext(kBookFile, bytes, kPageLinkRecordSize);
-    PageLinks[i] = DecodePageLinkRecord(bytes);
+    runtime_.ReadNext(kBookFile, bytes, kPageLinkRecordSize);
+    page_links_[i] = DecodePageLinkRecord(bytes);
   }
 
   PageWindow.top = HighByte(static_cast<int16_t>(page.window_position));
@@ -135,25 +151,31 @@ void Viewer::ShowPage() {
   if (PageWindow.rows > kMaxRows) PageWindow.rows = kMaxRows;
   PageWindow.bottom = static_cast<int16_t>(PageWindow.top + PageWindow.rows + 1);
   PageWindow.right = static_cast<int16_t>(PageWindow.left + PageWindow.columns + 1);
+}
+
+void Viewer::ReadTextRows() {
   const int16_t rows = PageWindow.rows;
   const int16_t columns = PageWindow.columns;
-
   uint8_t line_lengths[kMaxRows] = {};
-  runtime.ReadNext(kBookFile, line_lengths, static_cast<uint16_t>(rows));
+  runtime_.ReadNext(kBookFile, line_lengths, static_cast<uint16_t>(rows));
 
   for (int16_t r = 0; r < rows; ++r) {
     uint8_t* row = TextRows[r];
     memset(row, kBlank, static_cast<size_t>(columns));
     if (line_lengths[r] == 0) continue;
     uint8_t coded[kMaxCodedLine] = {};
-    runtime.ReadNext(kBookFile, coded, line_lengths[r]);
-    const ExpandedLine& line = expander.ExpandLine(coded, line_lengths[r]);
+    runtime_.ReadNext(kBookFile, coded, line_lengths[r]);
+    const ExpandedLine& line = expander_.ExpandLine(coded, line_lengths[r]);
     const uint16_t kept = line.length < columns ? line.length : static_cast<uint16_t>(columns);
     memcpy(row, line.characters, kept);
   }
+}
 
+void Viewer::ReadLinks() {
+  const int16_t rows = PageWindow.rows;
+  const int16_t columns = PageWindow.columns;
   for (int16_t i = 0; i < LinkCount; ++i) {
-    const PageLinkRecord& page_link = PageLinks[i];
+    const PageLinkRecord& page_link = page_links_[i];
     if (page_link.link_number == 0) continue;
     LinkSlotEntry& slot = LinkSlot[i];
     slot.packed_position = static_cast<int16_t>(page_link.packed_position);
@@ -161,10 +183,10 @@ void Viewer::ShowPage() {
     // A link number beyond the link table reads past it; the read comes up
     // short and the record stays zero (target page 0, no text).
     uint8_t record_bytes[kLinkRecordSize] = {};
-    runtime.ReadAt(kBookFile,
-                   Header.link_table_position +
-                       static_cast<uint32_t>(page_link.link_number - 1) * kLinkRecordSize,
-                   record_bytes, kLinkRecordSize);
+    runtime_.ReadAt(kBookFile,
+                    header_.link_table_position +
+                        static_cast<uint32_t>(page_link.link_number - 1) * kLinkRecordSize,
+                    record_bytes, kLinkRecordSize);
     const LinkRecord record = DecodeLinkRecord(record_bytes);
     slot.length = static_cast<int16_t>(record.text_length);
     slot.target_page = static_cast<int16_t>(record.target_page);
@@ -174,7 +196,7 @@ void Viewer::ShowPage() {
     uint8_t text[kRowCapacity] = {};
     const uint16_t read_length =
         record.text_length < kRowCapacity ? record.text_length : kRowCapacity;
-    runtime.ReadAt(kBookFile, record.text_position, text, read_length);
+    runtime_.ReadAt(kBookFile, record.text_position, text, read_length);
 
     // Skip: a link row of 0 or beyond the rows writes no text (its highlight
     // is still drawn where its position says, clipped to the screen).
@@ -187,24 +209,20 @@ void Viewer::ShowPage() {
     }
     slot.first_letter = FirstLetter(text, read_length);
   }
+}
 
-  ShownLink = 0;
-  ArrowColour = static_cast<uint8_t>(((TextColour & 0x07) * 16) + (TextColour / 16));
-  SelectedLinkColour = (LinkColour / 16) != 0 ? 15 : 112;
-
+void Viewer::DrawWindow() {
   const PageWindowState& w = PageWindow;
-  screen.RestoreRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
-  mouse.MouseHide();
   // The window and its frame may lie partly or wholly off the screen; the
   // fill and the frame are clipped to the page by the screen operations.
-  screen.FillRect(w.top, w.left, w.bottom, w.right, TextColour, kVisiblePage);
+  screen_.FillRect(w.top, w.left, w.bottom, w.right, TextColour, kVisiblePage);
   const int32_t style = FrameStyle < 0 ? -static_cast<int32_t>(FrameStyle) : FrameStyle;
-  screen.DrawBox(w.top, w.left, w.bottom, w.right, static_cast<uint16_t>(style), FrameColour,
-                 kVisiblePage);
+  screen_.DrawBox(w.top, w.left, w.bottom, w.right, static_cast<uint16_t>(style), FrameColour,
+                  kVisiblePage);
   if (FrameStyle < 0) {
-    RecolourArea(screen, static_cast<int16_t>(w.top + 1), static_cast<int16_t>(w.right + 1),
+    RecolourArea(screen_, static_cast<int16_t>(w.top + 1), static_cast<int16_t>(w.right + 1),
                  w.bottom, static_cast<int16_t>(w.right + 2), kShadowColour);
-    RecolourArea(screen, static_cast<int16_t>(w.bottom + 1), static_cast<int16_t>(w.left + 2),
+    RecolourArea(screen_, static_cast<int16_t>(w.bottom + 1), static_cast<int16_t>(w.left + 2),
                  static_cast<int16_t>(w.bottom + 1), static_cast<int16_t>(w.right + 2),
                  kShadowColour);
   }
@@ -214,40 +232,27 @@ void Viewer::ShowPage() {
   if (HistoryDepth != 0) {
     PrintAt(static_cast<int16_t>(w.top + 1), w.right, &kArrowUp, 1, ArrowColour);
   }
+}
 
-  for (int16_t r = 1; r <= rows; ++r) {
-    uint8_t* row = TextRows[r - 1];
+void Viewer::DrawEmphasis() {
+  const PageWindowState& w = PageWindow;
+  for (int16_t r = 1; r <= w.rows; ++r) {
     const int16_t screen_row = static_cast<int16_t>(w.top + r);
-    const int16_t last_shown = static_cast<int16_t>(columns - 1);
-    int16_t start = 1;
-    bool found = false;
-    for (;;) {
-      const int16_t opening = FindMarker(row, columns, start, EmphasisMarker);
-      if (opening == 0) break;
-      found = true;
-      int16_t closing = FindMarker(row, columns, static_cast<int16_t>(opening + 1), EmphasisMarker);
-      if (closing == 0) closing = last_shown;
-      RecolourArea(screen, screen_row, static_cast<int16_t>(w.left + 1 + opening), screen_row,
+    MarkEmphasis(TextRows[r - 1], w.columns, EmphasisMarker, [&](int16_t opening, int16_t closing) {
+      RecolourArea(screen_, screen_row, static_cast<int16_t>(w.left + 1 + opening), screen_row,
                    static_cast<int16_t>(w.left + 1 + closing), EmphasisColour);
-      if (closing == last_shown) break;
-      start = static_cast<int16_t>(closing + 1);
-    }
-    if (found) {
-      for (int16_t p = 0; p < columns; ++p) {
-        if (row[p] == EmphasisMarker) row[p] = kBlank;
-      }
-    }
+    });
   }
+}
 
-  for (int16_t i = 1; i <= LinkCount; ++i) RecolourLink(i, LinkColour);
-
-  for (int16_t r = 1; r <= rows; ++r) {
-    if (columns < 2) break;  // a row of 0 or 1 columns shows no character
+void Viewer::DrawTextRows() {
+  const PageWindowState& w = PageWindow;
+  if (w.columns < 2) return;  // a row of 0 or 1 columns shows no character
+  // Characters only: every cell keeps the attribute the layers below gave it.
+  for (int16_t r = 1; r <= w.rows; ++r) {
     PrintAt(static_cast<int16_t>(w.top + r), static_cast<int16_t>(w.left + 2), TextRows[r - 1],
-            static_cast<uint16_t>(columns - 1), kCharactersOnly);
+            static_cast<uint16_t>(w.columns - 1), kCharactersOnly);
   }
-
-  mouse.MouseShow();
 }
 
 }  // namespace leafwell

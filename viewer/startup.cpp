@@ -32,42 +32,43 @@ void Viewer::Run() {
 bool Viewer::StartUp() {
   // The working storage of the later stages lives in this object already.
   char tail[kTailBufferSize];
-  const uint16_t tail_length = runtime.CommandTail(tail);
+  const uint16_t tail_length = runtime_.CommandTail(tail);
   UpperCase(tail, tail_length);
   MonoMode = static_cast<int16_t>(FindText(tail, tail_length, "/B", 2));
-  if (IdentifyAdapter(pc, ViewerDisplayInfo) < kFirstColourCode) MonoMode = -1;
-  MouseInUse = name_record[kNameRecordMouseSwitch];
+  if (IdentifyAdapter(pc_, ViewerDisplayInfo) < kFirstColourCode) MonoMode = -1;
+  MouseInUse = options_.configuration_record[kNameRecordMouseSwitch];
   BuildProgramFileName();
-  runtime.InstallCriticalErrorHandler();
+  runtime_.InstallCriticalErrorHandler();
   OpenBook();
-  Print(runtime, kTitleLine);
-  Print(runtime, kNoticeLine);
+  Print(runtime_, kTitleLine);
+  Print(runtime_, kNoticeLine);
   if (FileRejected == 0) return true;
-  Print(runtime, kRejectedLine);
-  pc.Teletype(kBell);  // Beep: the BIOS sounds its bell and writes nothing
-  runtime.RemoveCriticalErrorHandler();
-  runtime.EndProgram(0);
+  Print(runtime_, kRejectedLine);
+  pc_.Teletype(kBell);  // Beep: the BIOS sounds its bell and writes nothing
+  runtime_.RemoveCriticalErrorHandler();
+  runtime_.EndProgram(0);
   return false;
 }
 
 void Viewer::BuildProgramFileName() {
-  if (runtime.OwnPath(ProgramFileName) != 0) return;
+  if (runtime_.OwnPath(ProgramFileName) != 0) return;
   // DOS named the program, but too long to hold. Falling back on the
   // NameRecord would open (or create) some other file; the name stays empty,
   // which makes OpenBook reject the book instead.
-  if (runtime.OwnPathRefused()) return;
+  if (runtime_.OwnPathRefused()) return;
+  const volatile uint8_t* record = options_.configuration_record;
   uint16_t length = kNameRecordNameLength;
-  while (length > 0 && (name_record[length - 1] == ' ' || name_record[length - 1] == 0)) --length;
+  while (length > 0 && (record[length - 1] == ' ' || record[length - 1] == 0)) --length;
   // Only the fallback name can lack a drive: a path from DOS always names
   // one (and a host hands its own path over as it is).
   uint16_t at = 0;
   bool has_drive = false;
-  for (uint16_t i = 0; i < length; ++i) has_drive = has_drive || name_record[i] == ':';
+  for (uint16_t i = 0; i < length; ++i) has_drive = has_drive || record[i] == ':';
   if (!has_drive) {
-    ProgramFileName[at++] = static_cast<char>('A' + pc.DosCurrentDrive());
+    ProgramFileName[at++] = static_cast<char>('A' + pc_.DosCurrentDrive());
     ProgramFileName[at++] = ':';
   }
-  for (uint16_t i = 0; i < length; ++i) ProgramFileName[at++] = static_cast<char>(name_record[i]);
+  for (uint16_t i = 0; i < length; ++i) ProgramFileName[at++] = static_cast<char>(record[i]);
   ProgramFileName[at] = '\0';
 }
 
@@ -77,28 +78,28 @@ void Viewer::OpenBook() {
     FileRejected = -1;
     return;
   }
-  runtime.Open(kBookFile, ProgramFileName,
-               options.open_read_only ? FileAccess::kReadOnly : FileAccess::kReadWrite);
-  if (runtime.ErrorNumber() != 0) {
+  runtime_.Open(kBookFile, ProgramFileName,
+                options_.open_read_only ? FileAccess::kReadOnly : FileAccess::kReadWrite);
+  if (runtime_.ErrorNumber() != 0) {
     FileRejected = -1;
     return;
   }
-  const uint32_t length = runtime.Length(kBookFile);
+  const uint32_t length = runtime_.Length(kBookFile);
   // Each record is zero before its read, so whatever a read does not deliver
   // reads as zero; a file shorter than the trailer delivers nothing at all.
   uint8_t trailer[kTrailerSize] = {};
   if (length >= kTrailerSize)
-    runtime.ReadAt(kBookFile, length - kTrailerSize, trailer, kTrailerSize);
-  Trailer = DecodeTrailer(trailer);
-  if (Trailer.magic != kTrailerMagic) {
+    runtime_.ReadAt(kBookFile, length - kTrailerSize, trailer, kTrailerSize);
+  trailer_ = DecodeTrailer(trailer);
+  if (trailer_.magic != kTrailerMagic) {
     FileRejected = -1;
     return;
   }
   uint8_t header[kHeaderSize] = {};
-  runtime.ReadAt(kBookFile, Trailer.header_position, header, kHeaderSize);
-  Header = DecodeHeader(header);
-  if (Header.magic != kHeaderMagic) FileRejected = -1;
-  EmphasisMarker = Header.emphasis_marker;
+  runtime_.ReadAt(kBookFile, trailer_.header_position, header, kHeaderSize);
+  header_ = DecodeHeader(header);
+  if (header_.magic != kHeaderMagic) FileRejected = -1;
+  EmphasisMarker = header_.emphasis_marker;
 }
 
 }  // namespace leafwell

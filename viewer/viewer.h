@@ -34,6 +34,9 @@ struct StartupOptions {
   // Open the own file for reading only, where the platform refuses write
   // access to a running program.
   bool open_read_only = false;
+  // The NameRecord start-up takes the fallback name and the mouse switch
+  // from: the program's own, or a copy a test or the fuzzer hands in.
+  const volatile uint8_t* configuration_record = NameRecord;
 };
 
 struct PageWindowState {
@@ -52,14 +55,17 @@ struct HistoryEntry {
   int16_t link;
 };
 
+// The viewer's operations and its program-wide variables keep the names the
+// system's description gives them; its other members follow the rule of the
+// rest of the core (private, lower case, a trailing underscore).
 class Viewer {
  public:
   Viewer(Pc& pc, const StartupOptions& options)
-      : pc(pc),
-        options(options),
-        runtime(pc),
-        mouse(pc, ScreenDisplayInfo),
-        screen(pc, ScreenDisplayInfo, mouse) {}
+      : pc_(pc),
+        options_(options),
+        runtime_(pc),
+        mouse_(pc, ScreenDisplayInfo),
+        screen_(pc, ScreenDisplayInfo, mouse_) {}
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
@@ -71,6 +77,9 @@ class Viewer {
   bool StartUp();  // false when the program has ended (book rejected)
   void BuildProgramFileName();
   void OpenBook();
+  // The records OpenBook read; they stay for the whole run.
+  const BookTrailer& Trailer() const { return trailer_; }
+  const BookHeader& Header() const { return header_; }
 
   // Page loading and display.
   void ShowPage();
@@ -91,24 +100,19 @@ class Viewer {
   void PollButton();
   void LinkAtPointer();
 
-  Pc& pc;
-  StartupOptions options;
-  Runtime runtime;
+  // Two adapter identifications, each filled by its own first use: the
+  // start-up asks for the adapter class through ViewerDisplayInfo, the screen
+  // and mouse services identify through ScreenDisplayInfo when they first
+  // need the video segment. Neither fills the other, so the hardware is
+  // probed twice and both arrive at the same answer.
   DisplayInfo ViewerDisplayInfo;
   DisplayInfo ScreenDisplayInfo;
-  Mouse mouse;
-  TextScreen screen;
-  LineExpander expander;
 
   // Start-up.
-  // The NameRecord start-up reads; tests point it at a record of their own.
-  const volatile uint8_t* name_record = NameRecord;
   int16_t MonoMode = 0;
   int16_t MouseInUse = 0;
   char ProgramFileName[kPathCapacity] = {};
   int16_t FileRejected = 0;
-  BookTrailer Trailer{};
-  BookHeader Header{};
   uint8_t EmphasisMarker = 0;
 
   // The current page.
@@ -119,10 +123,7 @@ class Viewer {
   int16_t LinkCount = 0;
   int16_t NextPageFlag = 0;
   uint8_t TextRows[kMaxRows][kRowCapacity] = {};
-  PageLinkRecord PageLinks[kMaxPageLinks] = {};
   LinkSlotEntry LinkSlot[kMaxPageLinks] = {};  // LinkSlot[i - 1] is link i
-  // Left behind by RecolourLink: the link's screen row and cell columns.
-  int16_t LinkRow = 0, LinkFirstColumn = 0, LinkLastColumn = 0;
 
   // Navigation.
   uint16_t SavedScreen[kScreenCells] = {};
@@ -144,12 +145,34 @@ class Viewer {
   int16_t HitLink = 0;
 
  private:
+  // The steps of ShowPage: the page is read whole before the screen is
+  // touched, then drawn in layers, attributes first and characters last.
+  void ReadPageRecord();
+  void ReadTextRows();
+  void ReadLinks();
+  void DrawWindow();
+  void DrawEmphasis();
+  void DrawTextRows();
+
   // The navigation loop's actions, one per row of its key table.
   void ActOn(KeyCode key);
   void SearchLetter(KeyCode key);
   void FollowLink();
   void GoBack();
   void ShowNextPage();
+
+  Pc& pc_;
+  StartupOptions options_;
+  Runtime runtime_;
+  Mouse mouse_;
+  TextScreen screen_;
+  LineExpander expander_;
+
+  BookTrailer trailer_{};
+  BookHeader header_{};
+  PageLinkRecord page_links_[kMaxPageLinks] = {};  // the page-link table
+  // Left behind by RecolourLink: the link's screen row and cell columns.
+  int16_t link_row_ = 0, link_first_column_ = 0, link_last_column_ = 0;
 };
 
 }  // namespace leafwell

@@ -11,16 +11,21 @@ MachineConfig WithOwnPath(MachineConfig config, const std::string& path) {
   return config;
 }
 
+StartupOptions WithRecord(StartupOptions options, const uint8_t* record) {
+  options.configuration_record = record;
+  return options;
+}
+
 }  // namespace
 
 ScriptedMachine::ScriptedMachine(const std::vector<uint8_t>& program_file,
                                  const MachineOptions& options)
     : file_(program_file),
       pc_(std::make_unique<SimulatedPc>(WithOwnPath(options.machine, file_.path()))),
-      viewer_(std::make_unique<Viewer>(*pc_, options.startup)) {
+      viewer_(std::make_unique<Viewer>(*pc_, WithRecord(options.startup, name_record_.data()))) {
+  // The viewer reads the record only at start-up, which comes later.
   for (uint16_t i = 0; i < kNameRecordSize; ++i) name_record_[i] = NameRecord[i];
   name_record_[kNameRecordMouseSwitch] = options.mouse_switch ? 1 : 0;
-  viewer_->name_record = name_record_.data();
 }
 
 void ScriptedMachine::MovePointerTo(int row, int column) {
