@@ -14,9 +14,7 @@ target_include_directories(leafwell_freestanding_check PRIVATE ${PROJECT_SOURCE_
 set_property(
   TARGET leafwell_freestanding_check
   PROPERTY COMPILE_OPTIONS
-           -Wall
-           -Wextra
-           -Werror
+           ${LEAFWELL_WARNING_OPTIONS}
            -ffreestanding
            -fno-exceptions
            -fno-rtti
