@@ -17,7 +17,8 @@ OUT. Every position stored in the book is moved with it. A book that PROGRAM
 carries already is dropped; PROGRAM's NameRecord is kept as it is.
 
 Options:
-  --viewer PROGRAM   the viewer program to attach to
+  --viewer PROGRAM   the viewer program to attach to: a file, or terminal,
+                     dos or windows for a viewer installed with leafbook
   -o OUT             the program file to write (replaced only on success)
   -h, --help         this text
 
@@ -37,7 +38,7 @@ int AttachCommand(const Arguments& args) {
   std::vector<uint8_t> carrier, viewer, out;
   std::string error;
   if (!ReadWholeFile(line.positional[0], carrier, error) ||
-      !ReadWholeFile(line.get("--viewer"), viewer, error)) {
+      !ReadWholeFile(ViewerPath(line.get("--viewer")), viewer, error)) {
     Complain(std::cerr, "attach", error);
     return kExitInput;
   }

@@ -21,8 +21,10 @@ that nothing leads to and links that share a first letter are warned about.
 
 Options:
   -o OUT             the program file to write (replaced only on success)
-  --viewer PROGRAM   the viewer program to attach to (default: leafwell
-                     beside leafbook); a book it carries already is dropped
+  --viewer PROGRAM   the viewer program to attach to: a file, or one of the
+                     viewers installed with leafbook, terminal (leafwell
+                     beside leafbook, the default), dos or windows; a book
+                     it carries already is dropped
   -h, --help         this text
 
 Exit status: 0 built, 1 a problem with the source or the viewer, 2 bad usage.
@@ -37,7 +39,7 @@ int BuildCommand(const Arguments& args) {
   if (line.positional.size() != 1) return UsageError("build", "give one SOURCE file");
   if (!line.has("-o")) return UsageError("build", "give the output file with -o OUT");
 
-  const std::string viewer_path = line.get("--viewer", DefaultViewerPath());
+  const std::string viewer_path = ViewerPath(line.get("--viewer"));
   std::vector<uint8_t> viewer;
   std::string error;
   if (!ReadWholeFile(viewer_path, viewer, error)) {

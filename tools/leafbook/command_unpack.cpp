@@ -22,8 +22,8 @@ part is the viewer program with only its NameRecord changed.
 
 Options:
   -o SOURCE          the source file to write
-  --viewer PROGRAM   the plain viewer program to compare with (default:
-                     leafwell beside leafbook)
+  --viewer PROGRAM   the plain viewer program to compare with: a file, or
+                     terminal (the default), dos or windows as for build
   -h, --help         this text
 
 Exit status: 0 written, 1 no book in FILE or a file problem, 2 bad usage.
@@ -52,7 +52,7 @@ int UnpackCommand(const Arguments& args) {
   std::optional<NameRecordSettings> name_record;
   std::vector<uint8_t> viewer;
   std::string viewer_error;
-  if (ReadWholeFile(line.get("--viewer", DefaultViewerPath()), viewer, viewer_error)) {
+  if (ReadWholeFile(ViewerPath(line.get("--viewer")), viewer, viewer_error)) {
     const std::span<const uint8_t> program(file.data(), read.book->trailer.header_position);
     const std::span<const uint8_t> plain(viewer.data(), ProgramPartSize(viewer));
     name_record = NameRecordAgainst(program, plain);

@@ -19,6 +19,10 @@ Commands:
                                            draw what the viewer shows
   view FILE [/B]                           open a book in this terminal
 
+Options:
+  -h, --help   this text
+  --version    the version of leafbook
+
 'leafbook COMMAND --help' tells more about each.
 )";
 
@@ -44,6 +48,10 @@ int main(int argc, char** argv) {
   const std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
     std::cout << kUsage;
+    return leafwell::kExitSuccess;
+  }
+  if (name == "--version") {
+    std::cout << "leafbook (Leafwell) " LEAFWELL_VERSION "\n";
     return leafwell::kExitSuccess;
   }
   for (const Command& command : kCommands) {

@@ -62,4 +62,19 @@ std::string DefaultViewerPath() {
   return (self.parent_path() / "leafwell").string();
 }
 
+// LEAFBOOK_DATA_FROM_BIN, the data folder relative to the programs' folder,
+// comes from the build's install layout.
+std::string ViewerPath(const std::string& given) {
+  if (given.empty() || given == "terminal") return DefaultViewerPath();
+  std::error_code code;
+  if (std::filesystem::exists(given, code)) return given;
+  const char* file = given == "dos"       ? "dos/LEAFWELL.EXE"
+                     : given == "windows" ? "windows/LEAFWELL.EXE"
+                                          : nullptr;
+  if (!file) return given;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
+  if (code) return given;
+  return (self.parent_path() / LEAFBOOK_DATA_FROM_BIN / file).lexically_normal().string();
+}
+
 }  // namespace leafwell

@@ -39,4 +39,16 @@ std::optional<NameRecordSettings> NameRecordAgainst(std::span<const uint8_t> pro
 // The viewer program beside this tool: "leafwell" in its directory.
 std::string DefaultViewerPath();
 
+// The program file for the value of --viewer ("" for the default): a path,
+// or the name of a viewer installed with leafbook:
+//   terminal  leafwell beside leafbook (the default: the build folder, or
+//             bin/ of an install)
+//   dos       DATA/dos/LEAFWELL.EXE, the DOS viewer
+//   windows   DATA/windows/LEAFWELL.EXE, the Windows viewer
+// where DATA is the install's data folder for Leafwell (share/leafwell),
+// found relative to leafbook's own file, so an install may be moved whole.
+// A file that exists under the given name wins over a viewer's name; a
+// named viewer that is not installed gives the path where it would be.
+std::string ViewerPath(const std::string& given);
+
 }  // namespace leafwell
