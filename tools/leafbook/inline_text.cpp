@@ -62,6 +62,20 @@ bool ScreenByte(char32_t c, const SourceLocation& at, Diagnostics& diagnostics, 
   return true;
 }
 
+// Whether the "[" at text[at] opens a link: its first unescaped "]" is
+// followed at once by "(". Any other "[" is an ordinary character, so that
+// a usage line such as "copy [-n N] FILE" needs no escapes.
+bool OpensLink(const std::u32string& text, size_t at) {
+  for (size_t i = at + 1; i < text.size(); ++i) {
+    if (text[i] == U'\\') {
+      ++i;
+    } else if (text[i] == U']') {
+      return i + 1 < text.size() && text[i + 1] == U'(';
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void DecodedText::TrimBlanks() {
@@ -191,6 +205,12 @@ void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<S
     if (i >= text.size()) break;
     if (text[i] == U'*') {
       out.text += static_cast<char>(kEmphasisMarker);
+      out.source_columns.push_back(static_cast<int>(i) + 1);
+      ++i;
+      continue;
+    }
+    if (!OpensLink(text, i)) {
+      out.text += '[';
       out.source_columns.push_back(static_cast<int>(i) + 1);
       ++i;
       continue;

@@ -3,7 +3,8 @@
 //   \C      the character C itself, for C any ASCII punctuation or a blank
 //   \xHH    the screen byte HH (two hexadecimal digits)
 //   *       an emphasis marker: one cell, shown as a blank
-//   [T](G)  a link with text T to the page titled G, or to page N for #N
+//   [T](G)  a link with text T to the page titled G, or to page N for #N;
+//           a [ whose first ] is not followed by ( is an ordinary character
 #pragma once
 
 #include <cstdint>
