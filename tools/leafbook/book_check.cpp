@@ -199,9 +199,9 @@ class BookChecker {
       }
     }
     for (size_t p = 0; p < pages.size(); ++p) {
-      for (const SharedLetter& shared : SharedFirstLetters(pages[p].texts)) {
-        Warning(PageLabel(book_, p) + ": " + N(shared.links.size()) + " links begin with " +
-                std::string(1, shared.letter) + "; the key steps from one to the next");
+      const std::vector<SharedLetter> shared = SharedFirstLetters(pages[p].texts);
+      if (!shared.empty()) {
+        Warning(PageLabel(book_, p) + ": " + SharedLettersMessage(shared, pages[p].texts));
       }
     }
   }

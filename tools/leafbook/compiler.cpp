@@ -91,17 +91,26 @@ class Compiler {
     // Size: as written, or the smallest window that holds every row and link
     // with a blank column on either side of the text.
     const auto& size = Pick(own.size, defaults.size);
+    const int text_rows = static_cast<int>(page.rows.size());
+    if (text_rows > kMaxRows) {
+      diagnostics_.Error(page.rows[kMaxRows].where,
+                         "the page has " + std::to_string(text_rows) +
+                             " rows of text and a window shows at most " +
+                             std::to_string(kMaxRows) +
+                             "; split it here: begin a new page with = TITLE before this row, "
+                             "and lead on to it with @next or a link");
+    }
     int rows = 0, columns = 0;
     if (size && !size->value.fit) {
       rows = size->value.rows;
       columns = size->value.columns;
-      if (static_cast<int>(page.rows.size()) > rows) {
-        diagnostics_.Error(page.rows[rows].where,
-                           "the page has " + std::to_string(page.rows.size()) +
-                               " rows of text; its window has " + std::to_string(rows));
+      if (text_rows > rows && rows < kMaxRows) {
+        diagnostics_.Error(page.rows[rows].where, "the page has " + std::to_string(text_rows) +
+                                                      " rows of text; its window has " +
+                                                      std::to_string(rows));
       }
     } else {
-      rows = std::max<int>(1, static_cast<int>(page.rows.size()));
+      rows = std::max(1, text_rows);
       int widest = 0;
       for (const SourceRow& row : page.rows) widest = std::max<int>(widest, row.text.size());
       for (const SourceLink& link : page.links) {
@@ -109,6 +118,9 @@ class Compiler {
         widest = std::max<int>(widest, link.column + static_cast<int>(link.text.size()) - 1);
       }
       columns = std::max(kMinColumns, widest + 2);
+      // Too many rows of text are reported above, once; the window is
+      // judged as if the page had been split.
+      if (text_rows > kMaxRows) rows = kMaxRows;
     }
 
     const auto& style = Pick(own.frame_style, defaults.frame_style);
@@ -171,6 +183,10 @@ class Compiler {
     for (const LimitBreach& breach :
          CheckPageLimits(facts, static_cast<int>(source_.pages.size()))) {
       if (breach.subject == LimitSubject::kLinkTarget && !resolved[breach.index]) continue;
+      if (breach.subject == LimitSubject::kLinkRow && text_rows > kMaxRows &&
+          page.links[breach.index].row <= text_rows) {
+        continue;  // a link in the rows past the split, reported with them
+      }
       diagnostics_.Error(Where(page, breach, size, position, style), breach.message);
     }
     WarnOverlaps(page);
@@ -267,18 +283,11 @@ class Compiler {
                            "no link and no next-page step leads here from page 1");
     }
     for (size_t p = 0; p < pages.size(); ++p) {
-      for (const SharedLetter& shared : SharedFirstLetters(pages[p].texts)) {
-        const SourceLink& first = source_.pages[p].links[shared.links[0]];
-        const SourceLink& second = source_.pages[p].links[shared.links[1]];
-        const std::string others =
-            shared.links.size() > 2
-                ? " and " + std::to_string(shared.links.size() - 2) + " more links"
-                : "";
-        diagnostics_.Warning(second.where, "this link, the link at line " +
-                                               std::to_string(first.where.line) + others +
-                                               " begin with " + std::string(1, shared.letter) +
-                                               "; the key steps from one to the next");
-      }
+      const std::vector<SharedLetter> shared = SharedFirstLetters(pages[p].texts);
+      if (shared.empty()) continue;
+      // Said once per page, where the first clash begins.
+      diagnostics_.Warning(source_.pages[p].links[shared[0].links[1]].where,
+                           SharedLettersMessage(shared, pages[p].texts));
     }
   }
 

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "host/cp437/cp437.h"
+
 namespace leafwell {
 
 std::vector<int> UnreachablePages(const std::vector<NavigationPage>& pages) {
@@ -52,6 +54,24 @@ std::vector<SharedLetter> SharedFirstLetters(const std::vector<std::string>& tex
     if (links.size() > 1) out.push_back({static_cast<char>(letter), std::move(links)});
   }
   return out;
+}
+
+std::string SharedLettersMessage(const std::vector<SharedLetter>& groups,
+                                 const std::vector<std::string>& texts) {
+  constexpr size_t kTextShown = 24;
+  std::string out = "links on this page share a first letter: ";
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<int>& links = groups[g].links;
+    if (g > 0) out += "; ";
+    for (size_t k = 0; k < links.size(); ++k) {
+      if (k > 0) out += k + 1 == links.size() ? " and " : ", ";
+      std::string text = texts[links[k]];
+      if (text.size() > kTextShown) text = text.substr(0, kTextShown) + "...";
+      out += "\"" + Cp437ToUtf8(text) + "\"";
+    }
+    out += std::string(" (") + groups[g].letter + ")";
+  }
+  return out + ". Pressing a letter selects its links in turn, so it cannot pick one directly";
 }
 
 }  // namespace leafwell

@@ -32,4 +32,9 @@ struct SharedLetter {
 };
 std::vector<SharedLetter> SharedFirstLetters(const std::vector<std::string>& texts);
 
+// The one warning for a page's shared letters (groups not empty), naming
+// the links by their texts.
+std::string SharedLettersMessage(const std::vector<SharedLetter>& groups,
+                                 const std::vector<std::string>& texts);
+
 }  // namespace leafwell

@@ -24,9 +24,19 @@ std::string LinksPage(const std::string& title, int count, int first) {
   return page + "\n";
 }
 
+std::string TextRows(int count) {
+  std::string rows;
+  for (int r = 1; r <= count; ++r) rows += "row " + std::to_string(r) + "\n";
+  return rows;
+}
+
 std::vector<ErrorCase> Cases() {
   std::vector<ErrorCase> cases = {
       {"Rows", "= P\n@window 1 1 24x10\nx\n", "2:13: error: the window has 24 rows"},
+      {"TallPageSaysHowToSplit", "= P\n" + TextRows(30),
+       "25:1: error: the page has 30 rows of text and a window shows at most 23; split it here"},
+      {"TallPageInASmallWindow", "= P\n@window 1 1 10x40\n" + TextRows(30),
+       "13:1: error: the page has 30 rows of text; its window has 10"},
       {"NoColumns", "= P\n@window 1 1 3x1\n", "2:13: error: the window has 1 columns"},
       {"TooManyColumns", "= P\n@window 1 1 3x79\n", "2:13: error: the window has 79 columns"},
       {"WindowOffScreen", "= P\n@window 20 1 5x10\n", "2:9: error: the window's frame"},
@@ -112,6 +122,14 @@ TEST(SourceErrorsTogether, EveryErrorIsReportedInOrder) {
                                   "page 437\n");
 }
 
+TEST(SourceErrorsTogether, ATallPageIsOneErrorThatSaysWhereToSplit) {
+  ScratchFolder folder;
+  const Built built = BuildText(folder, "= P\n" + TextRows(24) + "[back](P)\n");
+  EXPECT_EQ(built.diagnostics.errors(), 1u) << built.Messages();
+  EXPECT_NE(built.Messages().find(":25:1: error: the page has 25 rows"), std::string::npos)
+      << built.Messages();
+}
+
 TEST(SourceErrorsInIncludes, NameTheIncludedFile) {
   ScratchFolder folder;
   folder.Write("part.txt", "= Two\n[back](Onee)\n");
@@ -134,16 +152,19 @@ TEST(SourceErrorsInIncludes, CycleAndMissingFile) {
 TEST(SourceWarnings, UnreachablePagesAndSharedLettersDoNotFail) {
   ScratchFolder folder;
   const Built built = BuildText(folder,
-                                "= One\n[Apple](Two) [Avocado](Two)\n"
+                                "= One\n[Apple](Two) [Avocado](Two) [bee](Two)\n"
+                                "[Bat](Two) [blue](Two) [Cat](Two)\n"
                                 "= Two\nno way on\n"
                                 "= Three\nnothing leads here\n");
   EXPECT_TRUE(built.ok) << built.Messages();
   const std::string& file = folder.File("book.txt");
+  // The shared letters once for the page, where the first clash is.
   EXPECT_EQ(built.Messages(),
             file +
-                ":2:14: warning: this link, the link at line 2 begin with A; the key steps "
-                "from one to the next\n" +
-                file + ":5:1: warning: no link and no next-page step leads here from page 1\n");
+                ":2:14: warning: links on this page share a first letter: \"Apple\" and "
+                "\"Avocado\" (A); \"bee\", \"Bat\" and \"blue\" (B). Pressing a letter selects "
+                "its links in turn, so it cannot pick one directly\n" +
+                file + ":6:1: warning: no link and no next-page step leads here from page 1\n");
 }
 
 }  // namespace
