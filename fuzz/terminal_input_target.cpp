@@ -14,6 +14,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "host/terminal/input_decoder.h"
+#include "tests/host/terminal/input_event_printer.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 #include "host/scripted/picture_glyphs.h"
 
 #include <array>
-#include <map>
 #include <string>
 
-#include "host/cp437/cp437.h"
+#include "codepage/cp437.h"
+#include "codepage/text.h"
+#include "codepage/utf8.h"
 
 namespace leafwell {
 
@@ -29,38 +30,24 @@ const std::array<std::string, 256>& Glyphs() {
   return glyphs;
 }
 
-const std::map<std::string_view, uint8_t>& CodesByGlyph() {
-  static const std::map<std::string_view, uint8_t> codes = [] {
-    std::map<std::string_view, uint8_t> map;
-    for (size_t code = 0; code < Glyphs().size(); ++code) {
-      map.emplace(Glyphs()[code], static_cast<uint8_t>(code));
-    }
-    return map;
-  }();
-  return codes;
-}
-
-// Length of the UTF-8 sequence that begins with this byte.
-size_t SequenceLength(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if ((lead & 0xE0) == 0xC0) return 2;
-  if ((lead & 0xF0) == 0xE0) return 3;
-  if ((lead & 0xF8) == 0xF0) return 4;
-  return 1;
-}
-
 }  // namespace
 
 std::string_view Cp437Glyph(uint8_t code) { return Glyphs()[code]; }
 
 std::optional<uint8_t> Cp437CodeAt(std::string_view text, size_t& offset) {
   if (offset >= text.size()) return std::nullopt;
-  const size_t length = SequenceLength(static_cast<unsigned char>(text[offset]));
-  if (offset + length > text.size()) return std::nullopt;
-  const auto found = CodesByGlyph().find(text.substr(offset, length));
-  if (found == CodesByGlyph().end()) return std::nullopt;
-  offset += length;
-  return found->second;
+  const Utf8Decoded decoded =
+      DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + offset, text.size() - offset);
+  if (decoded.status != Utf8Decoded::Status::kCharacter) return std::nullopt;
+  // Only a code's own glyph: no look-alike, and NUL and the no-break space
+  // by their symbols alone.
+  const char32_t c = decoded.character;
+  const int code = c == kNulGlyph ? 0x00 : c == kNoBreakGlyph ? 0xFF : Cp437FromUnicode(c);
+  if (code < 0 || Cp437Glyph(static_cast<uint8_t>(code)) != text.substr(offset, decoded.length)) {
+    return std::nullopt;
+  }
+  offset += decoded.length;
+  return static_cast<uint8_t>(code);
 }
 
 }  // namespace leafwell

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "host/terminal/ascii_stand_ins.h"
 #include "host/terminal/attribute_sgr.h"
-#include "host/terminal/cp437_utf8.h"
 
 namespace leafwell {
 namespace {
@@ -46,14 +46,10 @@ FrameRenderer::FrameRenderer(RenderOptions options) : options_(options) {
   for (int a = 0; a < 256; ++a) {
     pens_[a] = PenFor(static_cast<uint8_t>(a), options_.colours);
     pen_keys_[a] = static_cast<uint16_t>(PenKey(pens_[a]));
-    Glyph& glyph = glyphs_[a];
     if (options_.utf8) {
-      const std::string_view bytes = Cp437Utf8(static_cast<uint8_t>(a));
-      std::memcpy(glyph.bytes, bytes.data(), bytes.size());
-      glyph.length = static_cast<uint8_t>(bytes.size());
+      glyphs_[a] = Cp437Utf8(static_cast<uint8_t>(a));
     } else {
-      glyph.bytes[0] = Cp437Ascii(static_cast<uint8_t>(a));
-      glyph.length = 1;
+      glyphs_[a] = {{Cp437Ascii(static_cast<uint8_t>(a))}, 1};
     }
   }
 }
@@ -74,7 +70,7 @@ void FrameRenderer::PutCell(uint16_t cell, std::string& out) {
     pen_ = pen;
     pen_key_ = pen_keys_[attribute];
   }
-  const Glyph& glyph = glyphs_[pen.hidden ? ' ' : cell & 0xFF];
+  const Utf8Glyph& glyph = glyphs_[pen.hidden ? ' ' : cell & 0xFF];
   // Byte by byte: cheaper than a copy for one to three bytes.
   out.push_back(glyph.bytes[0]);
   if (glyph.length > 1) out.push_back(glyph.bytes[1]);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/cp437.h"
 #include "host/terminal/attribute_sgr.h"
 
 namespace leafwell {
@@ -36,11 +37,6 @@ class FrameRenderer {
   void Invalidate();
 
  private:
-  struct Glyph {
-    char bytes[3];
-    uint8_t length;
-  };
-
   void MoveTo(int row, int column, const Frame& frame, std::string& out);
   // The bytes that move the cursor from column `from` to `to` on its row,
   // `to` > `from`: the cells between rewritten when they are in the current
@@ -51,7 +47,7 @@ class FrameRenderer {
   RenderOptions options_;
   Pen pens_[256];                                 // per attribute
   uint16_t pen_keys_[256];                        // per attribute, equal for equal pens
-  Glyph glyphs_[256];                             // per PC character, as written
+  Utf8Glyph glyphs_[256];                         // per PC character, as written
   std::vector<uint16_t> shadow_;                  // what the terminal shows
   bool valid_ = false;                            // false: the next frame draws every cell
   int message_columns_ = -1, message_rows_ = -1;  // size the message was shown for

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 #include "host/terminal/bios_keys.h"
-#include "host/terminal/cp437_utf8.h"
 
 namespace leafwell {
 namespace {
@@ -220,33 +221,7 @@ void MouseReport(int b, int column, int row, bool press, std::vector<InputEvent>
   }
 }
 
-size_t Utf8Length(uint8_t lead) {
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
-  if (lead >= 0xC2) return 2;
-  return 0;
-}
-
 }  // namespace
-
-std::ostream& operator<<(std::ostream& out, const InputEvent& e) {
-  static constexpr const char* kButtons[] = {"left", "right", "middle", "all"};
-  const char* button = e.button < 4 ? kButtons[e.button] : "?";
-  switch (e.kind) {
-    case InputEvent::Kind::kKey: {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      return out << "Key(" << kHex[e.character >> 4] << kHex[e.character & 15] << "h, "
-                 << kHex[e.scan >> 4] << kHex[e.scan & 15] << "h)";
-    }
-    case InputEvent::Kind::kMousePress:
-      return out << "Press(" << button << ", " << e.column << ", " << e.row << ")";
-    case InputEvent::Kind::kMouseRelease:
-      return out << "Release(" << button << ", " << e.column << ", " << e.row << ")";
-    case InputEvent::Kind::kMouseMove:
-      return out << "Move(" << e.column << ", " << e.row << ")";
-  }
-  return out;
-}
 
 size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
                                std::vector<InputEvent>& out) const {
@@ -265,17 +240,19 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
       if (pc > 0) out.push_back(InputEvent::Key(static_cast<uint8_t>(pc), 0));
       return 1;
     }
-    const size_t length = Utf8Length(first);
-    if (length == 0) return 1;  // not a lead byte: dropped
-    if (left < length) return final ? left : 0;
-    char32_t u = first & (0xFF >> (length + 1));
-    for (size_t i = 1; i < length; ++i) {
-      if ((at(i) & 0xC0) != 0x80) return i;  // broken: drop what was read
-      u = (u << 6) | (at(i) & 0x3F);
+    const Utf8Decoded decoded =
+        DecodeUtf8(reinterpret_cast<const uint8_t*>(s.data()) + start, left);
+    switch (decoded.status) {
+      case Utf8Decoded::Status::kUnfinished:
+        return final ? left : 0;
+      case Utf8Decoded::Status::kInvalid:
+        return decoded.length;  // dropped; decoding resumes at the byte that broke it
+      case Utf8Decoded::Status::kCharacter:
+        break;
     }
-    const int pc = Cp437FromUnicode(u);
+    const int pc = Cp437FromUnicode(decoded.character);
     if (pc > 0) out.push_back(InputEvent::Key(static_cast<uint8_t>(pc), 0));
-    return length;
+    return decoded.length;
   }
 
   // ESC ESC [ and ESC ESC O: rxvt's Alt with a cursor or function key.

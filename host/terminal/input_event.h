@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <ostream>
 
 namespace leafwell {
 
@@ -36,7 +35,5 @@ struct InputEvent {
 
   bool operator==(const InputEvent&) const = default;
 };
-
-std::ostream& operator<<(std::ostream& out, const InputEvent& event);
 
 }  // namespace leafwell

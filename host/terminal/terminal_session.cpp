@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "host/terminal/screen_dump.h"
 #include "host/terminal/signal_watch.h"
 
 namespace leafwell {
@@ -85,7 +84,7 @@ void TerminalSession::Present() {
   if (!written) Hangup();
   if (!options_.dump_path.empty()) {
     DumpScreen(options_.dump_path, cells, screen_columns, cursor.row, cursor.column,
-               pc_.cursor_visible());
+               pc_.cursor_visible(), keys_given_);
   }
 }
 
@@ -101,6 +100,7 @@ bool TerminalSession::Deliver(const std::vector<InputEvent>& events) {
         continue;
       }
       pc_.PushKey(e.character, e.scan);
+      keys_given_ = {keys_given_.count + 1, e.character, e.scan};
       delivered = true;
       continue;
     }

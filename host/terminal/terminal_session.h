@@ -9,6 +9,7 @@
 
 #include "host/terminal/frame_renderer.h"
 #include "host/terminal/input_decoder.h"
+#include "host/terminal/screen_dump.h"
 #include "host/terminal/terminal_mode.h"
 #include "pc/simulated/simulated_pc.h"
 
@@ -59,6 +60,7 @@ class TerminalSession {
   std::string printed_;
   std::string frame_;
   std::vector<InputEvent> events_;
+  KeysGiven keys_given_;  // for the screen dump
 };
 
 }  // namespace leafwell

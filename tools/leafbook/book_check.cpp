@@ -4,7 +4,7 @@
 #include <set>
 
 #include "book/records.h"
-#include "host/cp437/cp437.h"
+#include "codepage/text.h"
 #include "tools/leafbook/limits.h"
 #include "tools/leafbook/navigation_warnings.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <unordered_map>
 
-#include "host/cp437/cp437.h"
+#include "codepage/text.h"
 #include "tools/leafbook/inline_text.h"
 #include "tools/leafbook/limits.h"
 #include "tools/leafbook/navigation_warnings.h"

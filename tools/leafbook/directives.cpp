@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/cp437/cp437.h"
+#include "codepage/text.h"
 #include "tools/leafbook/colours.h"
 #include "tools/leafbook/inline_text.h"
 

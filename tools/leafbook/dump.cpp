@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "host/cp437/cp437.h"
+#include "codepage/text.h"
 #include "tools/leafbook/colours.h"
 
 namespace leafwell {

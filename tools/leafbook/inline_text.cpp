@@ -3,7 +3,8 @@
 #include <cctype>
 #include <cstdio>
 
-#include "host/cp437/cp437.h"
+#include "codepage/cp437.h"
+#include "codepage/text.h"
 #include "tools/leafbook/colours.h"
 
 namespace leafwell {
@@ -48,17 +49,17 @@ bool ScreenByte(char32_t c, const SourceLocation& at, Diagnostics& diagnostics, 
     if (c != 0xFFFD) diagnostics.Error(at, "control character " + Describe(c));
     return false;
   }
-  const auto byte = UnicodeToCp437(c);
-  if (!byte) {
+  const int byte = Cp437FromUnicode(c);
+  if (byte < 0) {
     diagnostics.Error(at, "character " + Describe(c) + " is not in code page 437");
     return false;
   }
-  if (*byte == kEmphasisMarker && !marker_allowed) {
+  if (byte == kEmphasisMarker && !marker_allowed) {
     diagnostics.Error(at, "character " + Describe(c) +
                               " is the emphasis marker (01h) and cannot stand in the text");
     return false;
   }
-  out = *byte;
+  out = static_cast<uint8_t>(byte);
   return true;
 }
 

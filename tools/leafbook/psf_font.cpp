@@ -4,7 +4,8 @@
 
 #include <map>
 
-#include "host/cp437/cp437.h"
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
 
 namespace leafwell {
 namespace {
@@ -32,21 +33,6 @@ bool ReadGzip(const std::string& path, std::vector<uint8_t>& out, std::string& e
     error = "cannot read the font \"" + path + "\"";
     return false;
   }
-  return true;
-}
-
-// Decodes one UTF-8 character of a PSF2 table; false at a bad byte.
-bool NextUtf8(const std::vector<uint8_t>& b, size_t& i, size_t end, char32_t& out) {
-  const uint8_t lead = b[i];
-  const int length = lead < 0x80             ? 1
-                     : (lead & 0xE0) == 0xC0 ? 2
-                     : (lead & 0xF0) == 0xE0 ? 3
-                     : (lead & 0xF8) == 0xF0 ? 4
-                                             : 0;
-  if (length == 0 || i + length > end) return false;
-  out = length == 1 ? lead : lead & (0x7F >> length);
-  for (int k = 1; k < length; ++k) out = (out << 6) | (b[i + k] & 0x3F);
-  i += length;
   return true;
 }
 
@@ -89,12 +75,13 @@ bool DecodePsfFont(const std::vector<uint8_t>& b, Cp437Font& font, std::string& 
     for (size_t glyph = 0; glyph < glyph_count && i < b.size(); ++glyph) {
       if (psf2) {
         while (i < b.size() && b[i] != 0xFF) {
-          char32_t c = 0;
-          if (b[i] == 0xFE || !NextUtf8(b, i, b.size(), c)) {
+          const Utf8Decoded decoded = DecodeUtf8(b.data() + i, b.size() - i);
+          if (b[i] == 0xFE || decoded.status != Utf8Decoded::Status::kCharacter) {
             ++i;  // sequences and bad bytes name no single character
             continue;
           }
-          glyph_of.emplace(c, glyph);
+          glyph_of.emplace(decoded.character, glyph);
+          i += decoded.length;
         }
         ++i;
       } else {

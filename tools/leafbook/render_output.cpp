@@ -1,6 +1,6 @@
 #include "tools/leafbook/render_output.h"
 
-#include "host/cp437/cp437.h"
+#include "codepage/text.h"
 
 namespace leafwell {
 namespace {

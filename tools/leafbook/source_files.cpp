@@ -4,7 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "host/cp437/cp437.h"
+#include "codepage/text.h"
+#include "codepage/utf8.h"
 
 namespace leafwell {
 namespace {
@@ -12,35 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char32_t kReplacement = 0xFFFD;
-
-// Decodes one UTF-8 sequence at text[i]; returns its length, 0 when invalid.
-size_t DecodeUtf8(const std::string& text, size_t i, char32_t& out) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-  const uint8_t lead = byte(i);
-  size_t length = 0;
-  char32_t value = 0;
-  char32_t minimum = 0;
-  if (lead < 0x80) {
-    out = lead;
-    return 1;
-  } else if ((lead & 0xE0) == 0xC0) {
-    length = 2, value = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, value = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, value = lead & 0x07, minimum = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + length > text.size()) return 0;
-  for (size_t k = 1; k < length; ++k) {
-    if ((byte(i + k) & 0xC0) != 0x80) return 0;
-    value = (value << 6) | (byte(i + k) & 0x3F);
-  }
-  if (value < minimum || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return 0;
-  out = value;
-  return length;
-}
 
 bool StartsWithInclude(const std::u32string& line) {
   static const std::u32string kDirective = U"@include";
@@ -128,9 +100,9 @@ std::vector<SourceLine> SplitSourceText(const std::string& text, const std::stri
       reported = false;
       continue;
     }
-    char32_t c = 0;
-    const size_t length = DecodeUtf8(text, i, c);
-    if (length == 0) {
+    const Utf8Decoded decoded =
+        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i);
+    if (decoded.status != Utf8Decoded::Status::kCharacter) {
       if (!reported) {
         diagnostics.Error({file, line.where.line, static_cast<int>(line.text.size()) + 1},
                           "the text is not UTF-8 here");
@@ -140,8 +112,8 @@ std::vector<SourceLine> SplitSourceText(const std::string& text, const std::stri
       ++i;
       continue;
     }
-    line.text += c;
-    i += length;
+    line.text += decoded.character;
+    i += decoded.length;
   }
   if (!line.text.empty()) lines.push_back(std::move(line));
   return lines;

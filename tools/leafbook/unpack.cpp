@@ -4,7 +4,8 @@
 #include <map>
 #include <set>
 
-#include "host/cp437/cp437.h"
+#include "codepage/cp437.h"
+#include "codepage/text.h"
 #include "tools/leafbook/colours.h"
 #include "tools/leafbook/inline_text.h"
 #include "tools/leafbook/viewer_program.h"

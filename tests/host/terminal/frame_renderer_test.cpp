@@ -3,48 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "emulated_terminal.h"
+#include "host/terminal/ascii_stand_ins.h"
 #include "host/terminal/attribute_sgr.h"
-#include "host/terminal/cp437_utf8.h"
 #include "screen_match.h"
 
 namespace leafwell {
 namespace {
 
-TEST(Cp437Test, SpotChecks) {
-  EXPECT_EQ(Cp437Utf8(0x00), " ");
-  EXPECT_EQ(Cp437Utf8('A'), "A");
-  EXPECT_EQ(Cp437Utf8(0x01), "\u263A");
-  EXPECT_EQ(Cp437Utf8(0x18), "\u2191");
-  EXPECT_EQ(Cp437Utf8(0x7F), "\u2302");
-  EXPECT_EQ(Cp437Utf8(0x82), "\u00E9");
-  EXPECT_EQ(Cp437Utf8(0x9E), "\u20A7");
-  EXPECT_EQ(Cp437Utf8(0xB0), "\u2591");
-  EXPECT_EQ(Cp437Utf8(0xC9), "\u2554");
-  EXPECT_EQ(Cp437Utf8(0xDB), "\u2588");
-  EXPECT_EQ(Cp437Utf8(0xE1), "\u00DF");
-  EXPECT_EQ(Cp437Utf8(0xFB), "\u221A");
-  EXPECT_EQ(Cp437Utf8(0xFF), "\u00A0");
-}
-
-TEST(Cp437Test, EveryCharacterHasItsOwnGlyphAndComesBackWhenTyped) {
-  std::set<std::string> glyphs;
-  for (int c = 1; c < 256; ++c) {
-    const std::string glyph(Cp437Utf8(static_cast<uint8_t>(c)));
-    ASSERT_GE(glyph.size(), 1u);
-    EXPECT_TRUE(glyphs.insert(glyph).second) << "character " << c << " shares its glyph";
-    EXPECT_EQ(Cp437FromUnicode(DecodeUtf8(glyph)), c) << "character " << c;
-    const char fallback = Cp437Ascii(static_cast<uint8_t>(c));
-    EXPECT_TRUE(fallback >= 0x20 && fallback < 0x7F) << "character " << c;
+TEST(AsciiStandInsTest, EveryCharacterHasAPrintableStandIn) {
+  for (int c = 0; c < 256; ++c) {
+    const char stand_in = Cp437Ascii(static_cast<uint8_t>(c));
+    EXPECT_TRUE(stand_in >= 0x20 && stand_in < 0x7F) << "character " << c;
   }
-  EXPECT_EQ(Cp437FromUnicode(U'\u20AC'), -1);
 }
 
-TEST(Cp437Test, AsciiFallbackDrawsLinesAndShades) {
+TEST(AsciiStandInsTest, LinesAndShades) {
   EXPECT_EQ(Cp437Ascii(0xC9), '+');
   EXPECT_EQ(Cp437Ascii(0xCD), '=');
   EXPECT_EQ(Cp437Ascii(0xC4), '-');

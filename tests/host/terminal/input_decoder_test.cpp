@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "input_event_printer.h"
 
 namespace leafwell {
 namespace {
@@ -104,7 +107,18 @@ const std::vector<Case>& Cases() {
       {"e acute", "\xc3\xa9", {K(0x82, 0)}},
       {"light shade", "\xe2\x96\x91", {K(0xB0, 0)}},
       {"no such character", "\xe2\x82\xac", {}},
+      // Look-alikes of code page 437's own glyphs: beta, micro, ohm, n-ary sum.
+      {"beta as sharp s", "\xce\xb2", {K(0xE1, 0)}},
+      {"micro as mu", "\xce\xbc", {K(0xE6, 0)}},
+      {"ohm as omega", "\xe2\x84\xa6", {K(0xEA, 0)}},
+      {"n-ary sum as sigma", "\xe2\x88\x91", {K(0xE4, 0)}},
+      // Broken UTF-8 is dropped; decoding resumes at the byte that broke it.
       {"stray continuation byte", "\x80z", {K('z', 0x2C)}},
+      {"bad continuation byte", "\xc3(", {K('(', 0x0A)}},
+      {"overlong slash", "\xc0\xafz", {K('z', 0x2C)}},
+      {"overlong three bytes", "\xe0\x80\xafz", {K('z', 0x2C)}},
+      {"surrogate", "\xed\xa0\x80z", {K('z', 0x2C)}},
+      {"beyond U+10FFFF", "\xf4\x90\x80\x80z", {K('z', 0x2C)}},
       // Replies and sequences that are no keys are dropped whole.
       {"device attributes", "\x1b[?1;2ca", {K('a', 0x1E)}},
       {"focus in", "\x1b[I", {}},

@@ -2,7 +2,8 @@
 
 #include <sstream>
 
-#include "host/terminal/cp437_utf8.h"
+#include "codepage/cp437.h"
+#include "host/terminal/ascii_stand_ins.h"
 
 namespace leafwell {
 namespace {
@@ -10,13 +11,6 @@ namespace {
 constexpr int kCgaToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
-
-char32_t DecodeUtf8(const std::string& b) {
-  const auto byte = [&](size_t i) { return static_cast<char32_t>(static_cast<uint8_t>(b[i])); };
-  if (b.size() == 1) return byte(0);
-  if (b.size() == 2) return (byte(0) & 0x1F) << 6 | (byte(1) & 0x3F);
-  return (byte(0) & 0x0F) << 12 | (byte(1) & 0x3F) << 6 | (byte(2) & 0x3F);
-}
 
 std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<uint16_t>& cells,
                           int columns, ColourMode mode, bool utf8) {
@@ -26,8 +20,9 @@ std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<ui
     const EmulatedCell got = terminal.Cell(row, column);
     const bool hidden = mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
     const uint8_t shown = hidden ? ' ' : character;
-    const char32_t want =
-        utf8 ? DecodeUtf8(std::string(Cp437Utf8(shown))) : static_cast<char32_t>(Cp437Ascii(shown));
+    const char32_t want = !utf8        ? static_cast<char32_t>(Cp437Ascii(shown))
+                          : shown == 0 ? U' '
+                                       : Cp437ToUnicode(shown);
     std::ostringstream where;
     where << "row " << row << " column " << column << " (cell " << std::hex << cells[i] << "): ";
     if (got.character != want) {

@@ -11,8 +11,6 @@
 
 namespace leafwell {
 
-char32_t DecodeUtf8(const std::string& bytes);
-
 // Empty when every cell of the PC screen (rows x columns at the terminal's
 // top left) shows its character and colours; else the first difference.
 std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<uint16_t>& cells,

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/terminal/cp437_utf8.h"
+#include "codepage/text.h"
 #include "pty_program.h"
 #include "screen_match.h"
 #include "test_book.h"
@@ -31,6 +31,8 @@ constexpr char kTitle[] = "Leafwell EXE Viewer,  Version 1.05  (/B = Mono)";
 struct Dump {
   int cursor_row = 0, cursor_column = 0;
   bool cursor_visible = false;
+  unsigned keys = 0;                           // keys given to the PC so far
+  unsigned last_character = 0, last_scan = 0;  // the last one's BIOS bytes
   std::vector<uint16_t> cells;
 };
 
@@ -43,6 +45,10 @@ std::optional<Dump> ReadDump(const std::string& path) {
     return std::nullopt;
   }
   dump.cursor_visible = visible != 0;
+  if (!(in >> word >> dump.keys >> std::hex >> dump.last_character >> dump.last_scan) ||
+      word != "keys") {
+    return std::nullopt;
+  }
   unsigned cell;
   while (in >> std::hex >> cell) dump.cells.push_back(static_cast<uint16_t>(cell));
   if (dump.cells.size() != 2000) return std::nullopt;
@@ -51,9 +57,9 @@ std::optional<Dump> ReadDump(const std::string& path) {
 
 // The text of a PC screen row as UTF-8.
 std::string RowText(const Dump& dump, int row) {
-  std::string text;
-  for (int c = 0; c < 80; ++c) text += Cp437Utf8(dump.cells[row * 80 + c] & 0xFF);
-  return text;
+  std::string bytes;
+  for (int c = 0; c < 80; ++c) bytes += static_cast<char>(dump.cells[row * 80 + c] & 0xFF);
+  return Cp437ToUtf8(bytes);
 }
 
 class TerminalProgramTest : public ::testing::Test {
@@ -331,6 +337,38 @@ TEST_F(TerminalProgramTest, NonUtf8LocaleDrawsAscii) {
   ExpectShowsFrame(program, ColourMode::kAnsi16, false);
   for (char c : program.output()) {
     ASSERT_LT(static_cast<uint8_t>(c), 0x80) << "a byte beyond ASCII was written";
+  }
+}
+
+TEST_F(TerminalProgramTest, TypedCharactersReachThePcAsTheirCodePageBytes) {
+  const struct {
+    const char* name;
+    std::string typed;
+    unsigned character, scan;
+  } cases[] = {
+      {"e acute", "\u00E9", 0x82, 0x00},
+      {"light shade", "\u2591", 0xB0, 0x00},
+      {"Greek small beta, as sharp s", "\u03B2", 0xE1, 0x00},
+      {"Greek small mu, as the micro sign", "\u03BC", 0xE6, 0x00},
+      {"ohm sign, as capital omega", "\u2126", 0xEA, 0x00},
+      {"n-ary summation, as capital sigma", "\u2211", 0xE4, 0x00},
+      {"a letter", "q", 'q', 0x10},
+  };
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  unsigned given = last_->keys;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.Send(c.typed);
+    ++given;
+    ASSERT_TRUE(program.PumpUntil([&] {
+      const std::optional<Dump> dump = ReadDump(dump_);
+      return dump && dump->keys == given;
+    })) << "the key did not reach the PC";
+    const std::optional<Dump> dump = ReadDump(dump_);
+    ASSERT_TRUE(dump.has_value());
+    EXPECT_EQ(dump->last_character, c.character);
+    EXPECT_EQ(dump->last_scan, c.scan);
   }
 }
 

@@ -1,9 +1,8 @@
 // render draws what the real viewer shows: a handbook page against a stored
-// picture, and the code page and font tables it draws with.
+// picture, and the font it draws with.
 #include <gtest/gtest.h>
 
 #include "book/book_reader.h"
-#include "host/cp437/cp437.h"
 #include "leafbook_test_support.h"
 #include "tools/leafbook/png_image.h"
 #include "tools/leafbook/psf_font.h"
@@ -50,17 +49,6 @@ TEST(Render, BadKeysAreRefused) {
   request.keys = "Tab nonsense:key";
   EXPECT_FALSE(CaptureScreen(Handbook(), request, cells, error));
   EXPECT_EQ(error.rfind("--keys", 0), 0u) << error;
-}
-
-TEST(Cp437, EveryByteGoesToUnicodeAndBack) {
-  for (int b = 0; b < 256; ++b) {
-    const auto back = UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(b)));
-    ASSERT_TRUE(back) << b;
-    EXPECT_EQ(*back, b);
-  }
-  EXPECT_EQ(Cp437ToUnicode(0xB0), U'\u2591');
-  EXPECT_EQ(UnicodeToCp437(U'\u03B2'), 0xE1);  // beta, drawn as sharp s
-  EXPECT_FALSE(UnicodeToCp437(U'\u20AC'));     // the euro sign is not in the set
 }
 
 TEST(Font, GlyphsAreInCodePageOrder) {

@@ -1,13 +1,12 @@
-#include "host/cp437/cp437.h"
+#include "codepage/cp437.h"
 
-#include <array>
-#include <unordered_map>
+#include "codepage/utf8.h"
 
 namespace leafwell {
 namespace {
 
 // The published repertoire of code page 437, byte by byte.
-constexpr std::array<char32_t, 256> kCp437 = {
+constexpr char32_t kCp437[256] = {
     0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -42,60 +41,77 @@ constexpr std::array<char32_t, 256> kCp437 = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // F8
 };
 
-struct Alias {
+struct Mapping {
   char32_t character;
   uint8_t byte;
 };
-constexpr Alias kAliases[] = {
+constexpr Mapping kAliases[] = {
     {0x03B2, 0xE1},  // Greek small beta, drawn like sharp s
     {0x03BC, 0xE6},  // Greek small mu, the micro sign's twin
     {0x2126, 0xEA},  // ohm sign, Greek capital omega's twin
     {0x2211, 0xE4},  // n-ary summation, Greek capital sigma's twin
 };
 
+// Unicode to byte, sorted by character for a binary search: every byte's
+// character (00h and 20h-7Eh included) and the look-alikes.
+constexpr int kReverseCount = 256 + sizeof(kAliases) / sizeof(kAliases[0]);
+
+struct ReverseTable {
+  Mapping entries[kReverseCount];
+};
+
+constexpr ReverseTable SortedReverse() {
+  ReverseTable table{};
+  int n = 0;
+  for (int b = 0; b < 256; ++b) table.entries[n++] = {kCp437[b], static_cast<uint8_t>(b)};
+  for (const Mapping& alias : kAliases) table.entries[n++] = {alias.character, alias.byte};
+  for (int i = 1; i < n; ++i) {  // insertion sort, run by the compiler
+    const Mapping entry = table.entries[i];
+    int j = i;
+    for (; j > 0 && table.entries[j - 1].character > entry.character; --j) {
+      table.entries[j] = table.entries[j - 1];
+    }
+    table.entries[j] = entry;
+  }
+  return table;
+}
+constexpr ReverseTable kReverse = SortedReverse();
+
+struct GlyphTable {
+  Utf8Glyph glyphs[256];
+};
+
+constexpr GlyphTable EncodeGlyphs() {
+  GlyphTable table{};
+  for (int b = 0; b < 256; ++b) {
+    char bytes[4] = {};
+    const size_t length = EncodeUtf8(b == 0 ? U' ' : kCp437[b], bytes);
+    Utf8Glyph& glyph = table.glyphs[b];
+    for (size_t i = 0; i < length; ++i) glyph.bytes[i] = bytes[i];
+    glyph.length = static_cast<uint8_t>(length);
+  }
+  return table;
+}
+constexpr GlyphTable kGlyphs = EncodeGlyphs();
+
 }  // namespace
 
 char32_t Cp437ToUnicode(uint8_t byte) { return kCp437[byte]; }
 
-std::optional<uint8_t> UnicodeToCp437(char32_t character) {
-  if (character >= 0x20 && character < 0x7F) return static_cast<uint8_t>(character);
-  static const std::unordered_map<char32_t, uint8_t> reverse = [] {
-    std::unordered_map<char32_t, uint8_t> map;
-    for (size_t b = 0; b < kCp437.size(); ++b) map.emplace(kCp437[b], static_cast<uint8_t>(b));
-    for (const Alias& alias : kAliases) map.emplace(alias.character, alias.byte);
-    return map;
-  }();
-  const auto found = reverse.find(character);
-  if (found == reverse.end()) return std::nullopt;
-  return found->second;
+int Cp437FromUnicode(char32_t character) {
+  int low = 0, high = kReverseCount;
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    if (kReverse.entries[middle].character < character) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  if (low == kReverseCount || kReverse.entries[low].character != character) return -1;
+  return kReverse.entries[low].byte;
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string Cp437ToUtf8(const std::string& bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (char byte : bytes) {
-    const uint8_t b = static_cast<uint8_t>(byte);
-    AppendUtf8(out, b == 0 ? U' ' : Cp437ToUnicode(b));
-  }
-  return out;
-}
+const Utf8Glyph& Cp437Utf8(uint8_t byte) { return kGlyphs.glyphs[byte]; }
 
 }  // namespace leafwell

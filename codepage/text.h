@@ -1,0 +1,14 @@
+// The code page and UTF-8 for the tools, on std::string.
+#pragma once
+
+#include <string>
+
+namespace leafwell {
+
+// Appends the UTF-8 form of a Unicode character.
+void AppendUtf8(std::string& out, char32_t character);
+
+// Screen bytes as UTF-8; byte 00h becomes a blank, as the screen shows it.
+std::string Cp437ToUtf8(const std::string& bytes);
+
+}  // namespace leafwell
