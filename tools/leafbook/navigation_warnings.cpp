@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "host/cp437/cp437.h"
+#include "codepage/text.h"
 
 namespace leafwell {
 
