@@ -6,6 +6,7 @@
 
 #include "tests/dos/child_process.h"
 #include "tests/dos/dosbox_run.h"
+#include "tests/support/scratch_folder.h"
 #include "viewer/viewer.h"
 
 namespace leafwell::dos {
@@ -14,26 +15,6 @@ namespace {
 
 constexpr uint16_t kRecordHeader = 16;
 constexpr uint16_t kRecordSize = kRecordHeader + 2 * 2000;
-
-class TemporaryFolder {
- public:
-  TemporaryFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "leafwell-book-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
-    path_ = pattern;
-  }
-  ~TemporaryFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Runs leafbook with the arguments and "-o output"; the output's bytes.
 std::vector<uint8_t> RunLeafbook(std::vector<std::string> arguments,
@@ -50,7 +31,7 @@ std::vector<uint8_t> RunLeafbook(std::vector<std::string> arguments,
 }  // namespace
 
 std::vector<uint8_t> AttachBook(const std::vector<uint8_t>& program, const BookSpec& book) {
-  const TemporaryFolder folder;
+  const ScratchFolder folder;
   WriteBinaryFile(folder.path() / "viewer.exe", program);
   WriteBinaryFile(folder.path() / "book.bin", WriteBook(book, 0));
   return RunLeafbook({"attach", (folder.path() / "book.bin").string(), "--viewer",
@@ -60,13 +41,13 @@ std::vector<uint8_t> AttachBook(const std::vector<uint8_t>& program, const BookS
 
 std::vector<uint8_t> BuildBook(const std::filesystem::path& program,
                                const std::filesystem::path& source) {
-  const TemporaryFolder folder;
+  const ScratchFolder folder;
   return RunLeafbook({"build", source.string(), "--viewer", program.string()},
                      folder.path() / "out.exe");
 }
 
 ScreenPicture RenderFirstScreen(const std::vector<uint8_t>& program_file) {
-  const TemporaryFolder folder;
+  const ScratchFolder folder;
   WriteBinaryFile(folder.path() / "book.exe", program_file);
   const std::vector<uint8_t> cells =
       RunLeafbook({"render", (folder.path() / "book.exe").string(), "--format", "cells"},

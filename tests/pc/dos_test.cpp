@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pc/simulated/simulated_pc.h"
+#include "tests/support/scratch_folder.h"
 
 namespace leafwell {
 namespace {
@@ -22,17 +23,7 @@ namespace fs = std::filesystem;
 
 class Dos : public testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/leafwell-dos-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    config_.drive_directory = dir_;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_ / "readonly.bin", fs::perms::owner_all, ignored);
-    fs::remove_all(dir_, ignored);
-  }
+  Dos() { config_.drive_directory = dir_; }
   void MakeFile(const std::string& name, const std::string& bytes, bool read_only = false) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
     if (read_only) fs::permissions(dir_ / name, fs::perms::owner_read | fs::perms::group_read);
@@ -43,7 +34,8 @@ class Dos : public testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path dir_;
+  ScratchFolder folder_;
+  const fs::path dir_ = folder_.path();
   MachineConfig config_;
 };
 

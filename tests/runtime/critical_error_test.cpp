@@ -6,7 +6,7 @@
 
 #include "pc/simulated/simulated_pc.h"
 #include "runtime/runtime.h"
-#include "tests/runtime/temp_directory.h"
+#include "tests/runtime/drives_in_folder.h"
 
 namespace leafwell {
 namespace {
@@ -20,11 +20,11 @@ bool operator==(FarAddress a, FarAddress b) {
 class CriticalErrorTest : public ::testing::Test {
  protected:
   CriticalErrorTest() {
-    dir_.Write("DATA.BIN", {1, 2, 3, 4, 5, 6, 7, 8});
+    dir_.Write("DATA.BIN", std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8});
     dos_vector_ = pc_.DosGetVector(kVector);
   }
 
-  TempDirectory dir_;
+  ScratchFolder dir_;
   SimulatedPc pc_{DrivesIn(dir_)};
   Runtime runtime_{pc_};
   FarAddress dos_vector_{};

@@ -8,7 +8,7 @@
 
 #include "pc/simulated/simulated_pc.h"
 #include "runtime/runtime.h"
-#include "tests/runtime/temp_directory.h"
+#include "tests/runtime/drives_in_folder.h"
 
 namespace leafwell {
 namespace {
@@ -23,7 +23,7 @@ class FilesTest : public ::testing::Test {
     dir_.Write("DATA.BIN", bytes);
   }
 
-  TempDirectory dir_;
+  ScratchFolder dir_;
   SimulatedPc pc_{DrivesIn(dir_)};
   Runtime runtime_{pc_};
 };
@@ -113,7 +113,7 @@ TEST_F(FilesTest, ReadOnlyFileRefusesWriteAccessOnly) {
 
 TEST_F(FilesTest, FailedOpenGivesTheDosErrorAndLeavesTheNumberClosed) {
   std::filesystem::create_directory(dir_.File("SUB"));
-  const std::string directory = dir_.File("SUB").string();
+  const std::string directory = dir_.File("SUB");
   runtime_.Open(1, directory.c_str(), FileAccess::kReadWrite);
   EXPECT_EQ(runtime_.ErrorNumber(), kAccessDenied);
   runtime_.Length(1);
@@ -121,7 +121,7 @@ TEST_F(FilesTest, FailedOpenGivesTheDosErrorAndLeavesTheNumberClosed) {
 
   // Neither the open nor the create that follows it can reach a missing
   // directory, and nothing is made on the way.
-  const std::string nowhere = dir_.File("NODIR/FILE.BIN").string();
+  const std::string nowhere = dir_.File("NODIR/FILE.BIN");
   runtime_.Open(1, nowhere.c_str(), FileAccess::kReadWrite);
   EXPECT_NE(runtime_.ErrorNumber(), 0);
   runtime_.Length(1);

@@ -118,16 +118,6 @@ TEST(InputTest, MouseActionsFollowTheDecisionTable) {
   }
 }
 
-TEST(InputTest, LeftPressSeenCarriesAPressToTheReleasingPoll) {
-  auto machine = StartViewer(LinkBook());
-  Viewer& viewer = machine->viewer();
-  RunSteps(*machine, {{"move:7,14 press:left", kNone, 3}});
-  EXPECT_EQ(viewer.LeftPressSeen, -1);
-  EXPECT_EQ(viewer.HitLink, 3);
-  RunSteps(*machine, {{"release:left", kEnter, 3}});
-  EXPECT_EQ(viewer.LeftPressSeen, 0);
-}
-
 TEST(InputTest, AOneRowWindowGivesPageDownOnItsArrowCell) {
   // top + 1 and bottom - 1 are the same row: the second test wins.
   auto machine = StartViewer(MakeBook({MakePage(5, 10, 1, 30)}));

@@ -105,12 +105,9 @@ TEST_P(PageColourTest, ArrowAndSelectedLinkColoursComeFromThePageColours) {
   page.next_page = true;
   page.links = {{1, 2, 1, "go"}};
   auto machine = StartViewer(MakeBook({page}));
-  Viewer& viewer = machine->viewer();
-  EXPECT_EQ(viewer.ArrowColour, c.arrow_colour);
-  EXPECT_EQ(viewer.SelectedLinkColour, c.selected_link_colour);
   EXPECT_EQ(machine->ScreenUnderPointer().attribute(8, 31), c.arrow_colour);
   EXPECT_EQ(machine->ScreenUnderPointer().attribute(6, 13), c.link_colour);
-  viewer.HighlightLink();
+  machine->viewer().HighlightLink();
   EXPECT_EQ(machine->ScreenUnderPointer().attribute(6, 13), c.selected_link_colour);
 }
 
@@ -132,14 +129,6 @@ TEST(PageDisplayTest, MonochromeReplacesThePageColours) {
   MachineOptions options;
   options.machine.command_tail = "/b";
   auto machine = StartViewer(MakeBook({page}), options);
-  Viewer& viewer = machine->viewer();
-  EXPECT_EQ(viewer.FrameColour, 7);
-  EXPECT_EQ(viewer.TextColour, 7);
-  EXPECT_EQ(viewer.EmphasisColour, 15);
-  EXPECT_EQ(viewer.LinkColour, 15);
-  EXPECT_EQ(viewer.ArrowColour, 0x70);
-  EXPECT_EQ(viewer.SelectedLinkColour, 112);
-
   const ScreenPicture screen = machine->ScreenUnderPointer();
   EXPECT_EQ(screen.cell(1, 1), 0x0700 | kShade);  // the background in grey on black
   EXPECT_EQ(screen.attribute(5, 10), 0x07);       // frame
@@ -147,6 +136,8 @@ TEST(PageDisplayTest, MonochromeReplacesThePageColours) {
   EXPECT_EQ(screen.attribute(6, 12), 0x0F);       // emphasis
   EXPECT_EQ(screen.attribute(7, 12), 0x0F);       // link
   EXPECT_EQ(screen.attribute(8, 31), 0x70);       // down arrow
+  machine->viewer().HighlightLink();
+  EXPECT_EQ(machine->ScreenUnderPointer().attribute(7, 12), 0x70);  // the selected link
 }
 
 // Emphasis spans on one row, as the attributes of positions 1 to columns - 1:

@@ -16,7 +16,7 @@
 #include "book/book_writer.h"
 #include "book/records.h"
 #include "pc/simulated/simulated_pc.h"
-#include "tests/runtime/temp_directory.h"
+#include "tests/support/scratch_folder.h"
 #include "viewer/viewer.h"
 
 namespace leafwell {
@@ -136,7 +136,7 @@ class StartupTest : public ::testing::Test {
   // The program file where the own path of a DOS 3 or later points.
   void UseProgramFile(const Bytes& bytes) {
     dir_.Write("LEAFWELL.EXE", bytes);
-    config_.own_path = dir_.File("LEAFWELL.EXE").string();
+    config_.own_path = dir_.File("LEAFWELL.EXE");
   }
 
   Viewer& Start() {
@@ -176,7 +176,7 @@ class StartupTest : public ::testing::Test {
     EXPECT_FALSE(VectorIsDos());  // stays installed for the run
   }
 
-  TempDirectory dir_;
+  ScratchFolder dir_;
   MachineConfig config_;
   StartupOptions options_;
   Bytes name_record_;
@@ -386,7 +386,7 @@ TEST_F(StartupTest, ReadOnlyProgramFileNeedsReadOnlyOpening) {
 
 TEST_F(StartupTest, DirectoryInPlaceOfTheProgramIsRejected) {
   std::filesystem::create_directory(dir_.File("LEAFWELL.EXE"));
-  config_.own_path = dir_.File("LEAFWELL.EXE").string();
+  config_.own_path = dir_.File("LEAFWELL.EXE");
   EXPECT_FALSE(RunStartUp());
   ExpectRejectedEnd();
 }

@@ -8,23 +8,39 @@
 #include "leafbook_test_support.h"
 #include "tools/leafbook/viewer_program.h"
 
-#ifdef LEAFBOOK_PROGRAM
-
 namespace leafwell {
 namespace {
 
+// The programs under test, when this build makes them both.
+#if defined(LEAFBOOK_PROGRAM) && defined(LEAFWELL_PROGRAM)
+constexpr const char* kLeafbookProgram = LEAFBOOK_PROGRAM;
+constexpr const char* kLeafwellProgram = LEAFWELL_PROGRAM;
+#else
+constexpr const char* kLeafbookProgram = nullptr;
+constexpr const char* kLeafwellProgram = nullptr;
+#endif
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (kLeafbookProgram == nullptr || kLeafwellProgram == nullptr) {
+      GTEST_SKIP() << "this build makes no leafbook and leafwell programs to run";
+    }
+  }
+};
+
 int Leafbook(const std::string& arguments, const ScratchFolder& folder) {
-  const std::string command = std::string(LEAFBOOK_PROGRAM) + " " + arguments + " >" +
+  const std::string command = std::string(kLeafbookProgram) + " " + arguments + " >" +
                               folder.File("out.txt") + " 2>" + folder.File("err.txt");
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(Cli, BuildsChecksAndUnpacksTheHandbookOnTheRealViewer) {
+TEST_F(Cli, BuildsChecksAndUnpacksTheHandbookOnTheRealViewer) {
   ScratchFolder folder;
   const std::string out = folder.File("handbook");
   ASSERT_EQ(Leafbook(std::string("build ") + LEAFBOOK_HANDBOOK_SOURCE + " -o " + out +
-                         " --viewer " + LEAFWELL_PROGRAM,
+                         " --viewer " + kLeafwellProgram,
                      folder),
             0)
       << ReadText(folder.File("err.txt"));
@@ -35,24 +51,24 @@ TEST(Cli, BuildsChecksAndUnpacksTheHandbookOnTheRealViewer) {
 
   // The NameRecord holds the book's name and mouse switch; the rest of the
   // program part is the viewer unchanged.
-  const std::vector<uint8_t> viewer = ReadBytes(LEAFWELL_PROGRAM);
+  const std::vector<uint8_t> viewer = ReadBytes(kLeafwellProgram);
   const std::vector<uint8_t> built = ReadBytes(out);
   const std::vector<size_t> records = FindNameRecord(viewer);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_TRUE(std::equal(viewer.begin(), viewer.end(), built.begin()));
 
   const std::string source = folder.File("unpacked.book");
-  ASSERT_EQ(Leafbook("unpack " + out + " -o " + source + " --viewer " + LEAFWELL_PROGRAM, folder),
+  ASSERT_EQ(Leafbook("unpack " + out + " -o " + source + " --viewer " + kLeafwellProgram, folder),
             0);
   ASSERT_EQ(
-      Leafbook("build " + source + " -o " + folder.File("again") + " --viewer " + LEAFWELL_PROGRAM,
+      Leafbook("build " + source + " -o " + folder.File("again") + " --viewer " + kLeafwellProgram,
                folder),
       0)
       << ReadText(folder.File("err.txt"));
   EXPECT_TRUE(ReadBytes(folder.File("again")) == built);
 }
 
-TEST(Cli, ExitCodes) {
+TEST_F(Cli, ExitCodes) {
   ScratchFolder folder;
   const std::string viewer = folder.Write("viewer", StandInViewer(800));
   const std::string good = folder.Write("good.book", "= One\ntext\n");
@@ -80,7 +96,7 @@ TEST(Cli, ExitCodes) {
   EXPECT_EQ(Leafbook("render " + out + " --format jpeg", folder), 2);
 }
 
-TEST(Cli, TheNameRecordMustBeFoundExactlyOnce) {
+TEST_F(Cli, TheNameRecordMustBeFoundExactlyOnce) {
   ScratchFolder folder;
   const std::string good = folder.Write("good.book", "= One\ntext\n");
   std::vector<uint8_t> twice = StandInViewer(900);
@@ -93,7 +109,7 @@ TEST(Cli, TheNameRecordMustBeFoundExactlyOnce) {
   EXPECT_NE(ReadText(folder.File("err.txt")).find("more than once"), std::string::npos);
 }
 
-TEST(Cli, AttachMovesABookOntoAnotherProgram) {
+TEST_F(Cli, AttachMovesABookOntoAnotherProgram) {
   ScratchFolder folder;
   const std::string small = folder.Write("small", StandInViewer(800));
   const std::string large = folder.Write("large", StandInViewer(9000, 3));
@@ -111,5 +127,3 @@ TEST(Cli, AttachMovesABookOntoAnotherProgram) {
 
 }  // namespace
 }  // namespace leafwell
-
-#endif  // LEAFBOOK_PROGRAM

@@ -1,5 +1,5 @@
-// Shared helpers of the leafbook tests: a scratch folder, a stand-in viewer
-// program, and building a book from source text in one call.
+// Shared helpers of the leafbook tests: a stand-in viewer program, reading
+// files back, and building a book from source text in one call.
 #pragma once
 
 #include <cstdint>
@@ -11,36 +11,11 @@
 #include <vector>
 
 #include "book/name_record.h"
+#include "tests/support/scratch_folder.h"
 #include "tools/leafbook/build_book.h"
 #include "tools/leafbook/diagnostics.h"
 
 namespace leafwell {
-
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "leafbook-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~ScratchFolder() { std::filesystem::remove_all(path_); }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  std::string Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
-    return File(name);
-  }
-  std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
-    std::ofstream out(File(name), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    return File(name);
-  }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
