@@ -1,26 +1,81 @@
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <iostream>
 
 #include "host/terminal/terminal_app.h"
+#include "tools/leafbook/build_book.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
+#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 namespace {
 
 constexpr char kUsage[] = R"(Usage: leafbook view FILE [/B]
 
-Opens the book in FILE (a built program, or any file that carries a book at
-its end) in this terminal, as the viewer shows it. /B selects monochrome
-colours. Keys: Tab and Shift-Tab or the arrows choose a link, Enter follows
-it, Page Down goes on to the next page, Page Up goes back, Esc leaves.
+Opens FILE in this terminal, as the viewer shows it: a built program or any
+file that carries a book at its end, or a book source, which is built first
+(onto the viewer beside leafbook; its errors and warnings are printed, and
+nothing is shown when there is an error). /B selects monochrome colours.
+Keys: Tab and Shift-Tab or the arrows choose a link, Enter follows it, Page
+Down goes on to the next page, Page Up goes back, Esc leaves.
 
 Options:
   -h, --help   this text
 
-Exit status: the viewer's (0), 1 when FILE cannot be read, 2 bad usage.
+Exit status: the viewer's (0), 1 when FILE cannot be read or its source has
+errors, 2 bad usage.
 )";
+
+// A file the viewer opens as it is: one that carries a book, or a program
+// (which may carry none; the viewer says so). Anything else is a source.
+bool IsProgramOrBook(std::span<const uint8_t> file) {
+  const auto starts = [&](std::string_view magic) {
+    return file.size() >= magic.size() && std::equal(magic.begin(), magic.end(), file.begin());
+  };
+  return ProgramPartSize(file) < file.size() ||
+         starts(
+             "\x7F"
+             "ELF") ||
+         starts("MZ");
+}
+
+// A program file of the viewer's own that lives only while it is shown.
+class ScratchProgram {
+ public:
+  bool Write(std::span<const uint8_t> bytes, std::string& error) {
+    const char* folder = std::getenv("TMPDIR");
+    path_ = std::string(folder && *folder ? folder : "/tmp") + "/leafbook-view-XXXXXX";
+    const int fd = mkstemp(path_.data());
+    if (fd < 0) {
+      error = "cannot make a file in \"" + path_.substr(0, path_.rfind('/')) + "\"";
+      path_.clear();
+      return false;
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+      const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      written += static_cast<size_t>(n);
+    }
+    if (close(fd) != 0 || written != bytes.size()) {
+      error = "cannot write \"" + path_ + "\"";
+      return false;
+    }
+    return true;
+  }
+  ~ScratchProgram() {
+    if (!path_.empty()) unlink(path_.c_str());
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
 
 }  // namespace
 
@@ -33,11 +88,34 @@ int ViewCommand(const Arguments& args) {
   std::string tail;
   for (size_t i = 1; i < line.positional.size(); ++i)
     tail += (i > 1 ? " " : "") + line.positional[i];
-  if (access(line.positional[0].c_str(), R_OK) != 0) {
-    Complain(std::cerr, "view", "cannot read \"" + line.positional[0] + "\"");
+  const std::string& path = line.positional[0];
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!ReadWholeFile(path, file, error)) {
+    Complain(std::cerr, "view", error);
     return kExitInput;
   }
-  return RunViewerInTerminal(line.positional[0], tail);
+  if (IsProgramOrBook(file)) return RunViewerInTerminal(path, tail);
+
+  const std::string viewer_path = DefaultViewerPath();
+  std::vector<uint8_t> viewer, program;
+  if (!ReadWholeFile(viewer_path, viewer, error)) {
+    Complain(std::cerr, "view", "the viewer program: " + error);
+    return kExitInput;
+  }
+  Diagnostics diagnostics;
+  const bool built = BuildProgramFile(path, viewer, viewer_path, program, diagnostics);
+  diagnostics.Print(std::cerr);
+  if (!built) {
+    Complain(std::cerr, "view", std::to_string(diagnostics.errors()) + " error(s) in " + path);
+    return kExitInput;
+  }
+  ScratchProgram scratch;
+  if (!scratch.Write(program, error)) {
+    Complain(std::cerr, "view", error);
+    return kExitInput;
+  }
+  return RunViewerInTerminal(scratch.path(), tail);
 }
 
 }  // namespace leafwell
