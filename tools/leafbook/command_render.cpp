@@ -1,6 +1,7 @@
 #include <iostream>
 
 #include "book/book_reader.h"
+#include "codepage/text.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/colours.h"
 #include "tools/leafbook/commands.h"
@@ -13,7 +14,7 @@
 namespace leafwell {
 namespace {
 
-constexpr char kUsage[] = R"(Usage: leafbook render FILE [--page N] [--keys KEYS] [--mono]
+constexpr char kUsage[] = R"(Usage: leafbook render FILE [--page PAGE] [--keys KEYS] [--mono]
                        --format text|cells|ansi|png [-o OUT] [--font PSF]
 
 Draws what the viewer shows for the book in FILE: the real viewer runs on
@@ -21,7 +22,9 @@ the simulated PC until it waits for input. Without --page and --keys that is
 the screen at start.
 
 Options:
-  --page N          show page N first (link 1 selected, empty history)
+  --page PAGE       show this page first (link 1 selected, empty history):
+                    its number, or its title as written after = in the
+                    source
   --keys KEYS       then play these keys and mouse events, separated by
                     blanks: Tab Enter Esc Space PgUp PgDn Up Down Left Right
                     ShiftTab Home End, a single character (B, 7), key:CC:SS,
@@ -39,6 +42,25 @@ Options:
 
 Exit status: 0 drawn, 1 no book in FILE or a file problem, 2 bad usage.
 )";
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+  return text;
+}
+
+// The number of the page whose title is the UTF-8 text title, or 0 with a
+// message (naming a title that differs only in case, when there is one).
+int PageTitled(const RawBook& book, const std::string& title, std::string& message) {
+  std::string near;
+  for (size_t p = 0; p < book.pages.size(); ++p) {
+    const std::string own = Cp437ToUtf8(book.pages[p].title);
+    if (own == title) return static_cast<int>(p) + 1;
+    if (near.empty() && Lower(own) == Lower(title)) near = own;
+  }
+  message = "no page is titled \"" + title + "\"";
+  if (!near.empty()) message += "; did you mean \"" + near + "\"?";
+  return 0;
+}
 
 }  // namespace
 
@@ -60,11 +82,12 @@ int RenderCommand(const Arguments& args) {
   CaptureRequest request;
   request.keys = line.get("--keys");
   request.mono = line.has("--mono");
-  if (line.has("--page")) {
-    const auto page = ParseNumber(line.get("--page"), 32767);
-    if (!page || *page < 1) return UsageError("render", "--page takes a page number from 1");
-    request.page = *page;
+  const std::string wanted = line.get("--page");
+  const auto number = ParseNumber(wanted, 32767);
+  if (line.has("--page") && number && *number < 1) {
+    return UsageError("render", "--page takes a page number from 1, or a title");
   }
+  if (number) request.page = *number;
 
   std::vector<uint8_t> file;
   std::string error;
@@ -76,6 +99,15 @@ int RenderCommand(const Arguments& args) {
   if (!read.book) {
     std::cerr << line.positional[0] << ": error: " << read.error << '\n';
     return kExitInput;
+  }
+  if (line.has("--page") && !number) {
+    std::string message;
+    const int page = PageTitled(*read.book, wanted, message);
+    if (page == 0) {
+      Complain(std::cerr, "render", message);
+      return kExitInput;
+    }
+    request.page = page;
   }
   if (request.page > read.book->header.page_count) {
     Complain(std::cerr, "render",

@@ -96,6 +96,25 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(Leafbook("render " + out + " --format jpeg", folder), 2);
 }
 
+TEST_F(Cli, RenderFindsAPageByNumberOrTitle) {
+  ScratchFolder folder;
+  const std::string viewer = folder.Write("viewer", StandInViewer(800));
+  const std::string book = folder.Write("b.book", "= One\nfirst\n= Zwei Sätze\nsecond\n");
+  const std::string out = folder.File("b");
+  ASSERT_EQ(Leafbook("build " + book + " -o " + out + " --viewer " + viewer, folder), 0);
+  ASSERT_EQ(Leafbook("render " + out + " --page 2 --format cells", folder), 0);
+  const std::string by_number = ReadText(folder.File("out.txt"));
+  EXPECT_NE(by_number.find("second"), std::string::npos);
+  ASSERT_EQ(Leafbook("render " + out + " --page 'Zwei Sätze' --format cells", folder), 0);
+  EXPECT_EQ(ReadText(folder.File("out.txt")), by_number);
+
+  EXPECT_EQ(Leafbook("render " + out + " --page 'zwei sätze' --format text", folder), 1);
+  EXPECT_NE(ReadText(folder.File("err.txt")).find("did you mean \"Zwei Sätze\"?"),
+            std::string::npos);
+  EXPECT_EQ(Leafbook("render " + out + " --page 3 --format text", folder), 1);
+  EXPECT_EQ(Leafbook("render " + out + " --page 0 --format text", folder), 2);
+}
+
 TEST_F(Cli, TheNameRecordMustBeFoundExactlyOnce) {
   ScratchFolder folder;
   const std::string good = folder.Write("good.book", "= One\ntext\n");
