@@ -9,6 +9,7 @@
 #include "tools/leafbook/inline_text.h"
 #include "tools/leafbook/limits.h"
 #include "tools/leafbook/navigation_warnings.h"
+#include "tools/leafbook/window_place.h"
 
 namespace leafwell {
 namespace {
@@ -110,14 +111,15 @@ class Compiler {
                                                       std::to_string(rows));
       }
     } else {
-      rows = std::max(1, text_rows);
-      int widest = 0;
+      int widest = 0, lowest = 0;
       for (const SourceRow& row : page.rows) widest = std::max<int>(widest, row.text.size());
       for (const SourceLink& link : page.links) {
-        rows = std::max(rows, link.row);
+        lowest = std::max(lowest, link.row);
         widest = std::max<int>(widest, link.column + static_cast<int>(link.text.size()) - 1);
       }
-      columns = std::max(kMinColumns, widest + 2);
+      const WindowExtent fit = FitWindow(text_rows, widest, lowest);
+      rows = fit.rows;
+      columns = fit.columns;
       // Too many rows of text are reported above, once; the window is
       // judged as if the page had been split.
       if (text_rows > kMaxRows) rows = kMaxRows;
@@ -139,8 +141,9 @@ class Compiler {
       top = position->value.top;
       left = position->value.left;
     } else {
-      top = std::max(1, (kScreenRows - (rows + 2 + (with_shadow ? 1 : 0))) / 2 + 1);
-      left = std::max(1, (kScreenColumns - (columns + 2 + (with_shadow ? 2 : 0))) / 2 + 1);
+      const WindowCorner centred = CentredWindow({rows, columns}, with_shadow);
+      top = centred.top;
+      left = centred.left;
     }
 
     const ColourSettings& colours = own.colours;

@@ -9,6 +9,7 @@
 #include "tools/leafbook/colours.h"
 #include "tools/leafbook/inline_text.h"
 #include "tools/leafbook/viewer_program.h"
+#include "tools/leafbook/window_place.h"
 
 namespace leafwell {
 namespace {
@@ -122,15 +123,6 @@ class Unpacker {
     const PageRecord& record = page.record;
     const uint8_t marker = book_.header.emphasis_marker;
     const int columns = page.columns();
-    out_ += "\n= " + Escaped(titles_[p], "\\", true) + "\n";
-    out_ += "@window " + std::to_string(page.top()) + " " + std::to_string(page.left()) + " " +
-            std::to_string(page.rows()) + "x" + std::to_string(columns) + "\n";
-    out_ += FrameLine(record.frame_style) + "\n";
-    out_ += "@colours frame=" + AttributeText(record.frame_colour) +
-            " text=" + AttributeText(record.text_colour) +
-            " emphasis=" + AttributeText(record.emphasis_colour) +
-            " link=" + AttributeText(record.link_colour) + "\n";
-    if (record.next_page_flag) out_ += "@next\n";
 
     // The rows as the viewer makes them: each cut to the window, link texts
     // written over it in link order.
@@ -168,6 +160,7 @@ class Unpacker {
 
     // Links written inline where they stand apart on their row; the others
     // as @link lines.
+    std::string placed_links;
     std::vector<std::vector<const Placed*>> inline_links(rows.size());
     for (const Placed& placed : links) {
       const std::string& text = placed.link->text;
@@ -185,26 +178,63 @@ class Unpacker {
       if (apart && !marked) {
         row->push_back(&placed);
       } else {
-        out_ += "@link " + std::to_string(placed.row) + " " + std::to_string(placed.column) + " [" +
-                Escaped(text, "\\]", false) + "](" + Target(placed.link->record.target_page) +
-                ")\n";
+        placed_links += "@link " + std::to_string(placed.row) + " " +
+                        std::to_string(placed.column) + " [" + Escaped(text, "\\]", false) + "](" +
+                        Target(placed.link->record.target_page) + ")\n";
       }
     }
 
     // Blank rows at the end need no lines: the window's size keeps them.
     std::vector<std::string> lines;
+    int widest = 0, lowest = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
       std::string& row = rows[r];
       row.resize(std::min<size_t>(row.size(), columns > 0 ? columns - 1 : 0));
-      lines.push_back(Row(p, row, inline_links[r], marker));
+      int shown = 0;
+      lines.push_back(Row(p, row, inline_links[r], marker, shown));
+      widest = std::max(widest, shown);
     }
     while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    for (const Placed& placed : links) {
+      lowest = std::max(lowest, placed.row);
+      widest = std::max(widest, placed.column + static_cast<int>(placed.link->text.size()) - 1);
+    }
+
+    // The window as leafbook would place it is written as such (fit,
+    // centre), so that the page grows with its text when it is edited.
+    const WindowExtent stored{page.rows(), columns};
+    const WindowExtent fit = FitWindow(static_cast<int>(lines.size()), widest, lowest);
+    const bool fits = stored.rows == fit.rows && stored.columns == fit.columns;
+    const WindowCorner centred = CentredWindow(stored, record.frame_style < 0);
+    const bool centre = page.top() == centred.top && page.left() == centred.left;
+    out_ += "\n= " + Escaped(titles_[p], "\\", true) + "\n";
+    if (!fits || !centre) {
+      out_ += "@window " +
+              (centre ? "centre" : std::to_string(page.top()) + " " + std::to_string(page.left())) +
+              " " +
+              (fits ? "fit" : std::to_string(stored.rows) + "x" + std::to_string(stored.columns)) +
+              "\n";
+    }
+    out_ += FrameLine(record.frame_style) + "\n";
+    out_ += "@colours frame=" + AttributeText(record.frame_colour) +
+            " text=" + AttributeText(record.text_colour) +
+            " emphasis=" + AttributeText(record.emphasis_colour) +
+            " link=" + AttributeText(record.link_colour) + "\n";
+    if (record.next_page_flag) out_ += "@next\n";
+    out_ += placed_links;
     for (const std::string& text : lines) out_ += text + "\n";
   }
 
+  // One row as source text; shown gets the length of the row it builds
+  // (trailing blanks are not stored).
   std::string Row(size_t p, const std::string& row, const std::vector<const Placed*>& links,
-                  uint8_t marker) {
+                  uint8_t marker, int& shown) {
     std::string out;
+    int cells = 0;
+    const auto cell = [&](bool blank) {
+      ++cells;
+      if (!blank) shown = cells;
+    };
     size_t next_link = 0;
     size_t i = 0;
     const size_t end = row.find_last_not_of(' ') + 1;  // 0 for a blank row
@@ -217,11 +247,13 @@ class Unpacker {
         const RawLink& link = *links[next_link]->link;
         out +=
             "[" + Escaped(link.text, "\\]", false) + "](" + Target(link.record.target_page) + ")";
+        for (char c : link.text) cell(c == ' ');
         i += link.text.size();
         ++next_link;
         continue;
       }
       const uint8_t c = i < row.size() ? static_cast<uint8_t>(row[i]) : kBlank;
+      cell(c == kBlank || (c == kEmphasisMarker && c != marker));
       if (c == marker) {
         out += '*';
       } else if (c == kEmphasisMarker) {

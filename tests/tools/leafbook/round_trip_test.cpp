@@ -79,6 +79,60 @@ TEST_P(RoundTrip, BuildOfUnpackGivesTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Features, RoundTrip, testing::ValuesIn(FeatureBooks()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct WindowCase {
+  const char* name;
+  std::string page;    // the source of page A (page B follows)
+  std::string window;  // the @window line unpack writes, "" for none
+};
+
+const WindowCase kWindows[] = {
+    {"FitAndCentred", "= A\nsome text\n[on](B)\n", ""},
+    {"FitAndCentredWithShadow", "= A\n@frame shadow\nsome text\n[on](B)\n", ""},
+    {"FitPlaced", "= A\n@window 2 3\nsome text\n[on](B)\n", "@window 2 3 fit"},
+    {"SizedAndCentred", "= A\n@window 5x30\nsome text\n[on](B)\n", "@window centre 5x30"},
+    {"SizedLikeFitButPlaced", "= A\n@window 4 4 2x11\nsome text\n[on](B)\n", "@window 4 4 fit"},
+    {"FitToAPlacedLink", "= A\nsome text\n@link 4 2 [a longer link](B)\n", ""},
+    {"WiderThanFit", "= A\n@window centre 2x12\nsome text\n[on](B)\n", "@window centre 2x12"},
+};
+
+class UnpackedWindow : public testing::TestWithParam<WindowCase> {};
+
+TEST_P(UnpackedWindow, IsWrittenAsFitAndCentreWhereBuildWouldPlaceItSo) {
+  ScratchFolder folder;
+  const std::vector<uint8_t> viewer = StandInViewer(3000);
+  const Built built = BuildText(folder, GetParam().page + "= B\n[back](A)\n", viewer);
+  ASSERT_TRUE(built.ok) << built.Messages();
+  std::string source;
+  EXPECT_TRUE(Rebuilt(folder, built.file, viewer, &source) == built.file) << source;
+  const size_t a = source.find("\n= A\n"), b = source.find("\n= B\n");
+  ASSERT_LT(a, b) << source;
+  const std::string page = source.substr(a, b - a);
+  const size_t window = page.find("@window");
+  EXPECT_EQ(
+      window == std::string::npos ? "" : page.substr(window, page.find('\n', window) - window),
+      GetParam().window)
+      << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnpackedWindow, testing::ValuesIn(kWindows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(UnpackedWindowGrows, ARowAddedToAnUnpackedFitPageWidensItsWindow) {
+  ScratchFolder folder;
+  const std::vector<uint8_t> viewer = StandInViewer(3000);
+  const Built built = BuildText(folder, "= A\nshort\n", viewer);
+  ASSERT_TRUE(built.ok) << built.Messages();
+  const BookReadResult read = ReadBook(built.file);
+  ASSERT_TRUE(read.book) << read.error;
+  const std::string source = UnpackBook(*read.book, std::nullopt).source;
+  const Built grown = BuildText(folder, source + "a much longer row than before\n", viewer);
+  ASSERT_TRUE(grown.ok) << grown.Messages() << source;
+  const BookReadResult again = ReadBook(grown.file);
+  ASSERT_TRUE(again.book) << again.error;
+  EXPECT_EQ(again.book->pages[0].rows(), 2);
+  EXPECT_EQ(again.book->pages[0].columns(), 31);
+}
+
 TEST(RoundTripHandbook, BuildOfUnpackGivesTheSameBytes) {
   ScratchFolder folder;
   const std::vector<uint8_t> viewer = StandInViewer(5000, 0x11);
