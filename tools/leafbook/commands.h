@@ -17,5 +17,6 @@ int DumpCommand(const Arguments& args);
 int UnpackCommand(const Arguments& args);
 int RenderCommand(const Arguments& args);
 int ViewCommand(const Arguments& args);
+int ExportCommand(const Arguments& args);
 
 }  // namespace leafwell

@@ -18,6 +18,7 @@ Commands:
   render FILE [--page N] [--keys KEYS] [--mono] --format FORMAT [-o OUT]
                                            draw what the viewer shows
   view FILE [/B]                           open a book in this terminal
+  export web FILE -o PAGE.html             the book as one web page
 
 Options:
   -h, --help   this text
@@ -35,7 +36,7 @@ constexpr Command kCommands[] = {
     {"build", leafwell::BuildCommand},   {"attach", leafwell::AttachCommand},
     {"check", leafwell::CheckCommand},   {"dump", leafwell::DumpCommand},
     {"unpack", leafwell::UnpackCommand}, {"render", leafwell::RenderCommand},
-    {"view", leafwell::ViewCommand},
+    {"view", leafwell::ViewCommand},     {"export", leafwell::ExportCommand},
 };
 
 }  // namespace

@@ -1,0 +1,216 @@
+// The viewer in the browser: the core on the simulated PC, compiled to
+// WebAssembly. The page (page.js) hands over the book, starts runs and queues
+// the browser's input; when the viewer goes idle the screen is presented and
+// the run waits for the page (through Asyncify), which the viewer cannot
+// tell from polling on.
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/cp437/cp437.h"
+#include "host/web/browser_keys.h"
+#include "host/web/page_title.h"
+#include "pc/simulated/simulated_pc.h"
+#include "viewer/viewer.h"
+
+// Provided by library.js.
+extern "C" {
+// Draws the frame: 2000 cells as shown and with the pointer taken out, the
+// latter's text (25 rows of UTF-8), the title of the page shown (page 0: the
+// program has ended), the BIOS cursor, whether the pointer shows.
+void leafwell_present(const uint16_t* shown, const uint16_t* under_pointer, const char* text,
+                      const char* title, int cursor_row, int cursor_column, int cursor_start,
+                      int cursor_end, int cursor_visible, int pointer_visible, int page);
+// The next queued input event, or 0 when none is queued.
+uint32_t leafwell_take_event();
+// Suspends the run until an input event is queued.
+void leafwell_wait_event();
+void leafwell_bell();
+}
+
+namespace leafwell {
+namespace {
+
+// The program's own file in the in-memory file system: the book alone,
+// without a program part.
+constexpr char kOwnPath[] = "/LEAFWELL.EXE";
+constexpr uint32_t kVideoBase = 0xB8000;
+constexpr uint16_t kCells = 80 * 25;
+constexpr uint16_t kColumnUnits = 8;  // mouse driver units per cell in 80 columns
+constexpr uint16_t kRowUnits = 8;
+
+// Input events as the page encodes them: the kind in the top byte.
+enum EventKind : uint32_t {
+  kNamedKeyEvent = 1,   // named key in bits 8-15, modifiers in bits 0-2
+  kCharacterEvent = 2,  // Unicode character in bits 3-23, modifiers in bits 0-2
+  kMoveEvent = 3,       // row (0-based) in bits 8-15, column in bits 0-7
+  kButtonEvent = 4,     // button in bits 8-9, down in bit 0
+};
+
+struct Session {
+  uint8_t* book = nullptr;  // the program's own file, kept for the titles
+  size_t book_size = 0;
+  // The screen and cursor the last run left, for the next run to find, as a
+  // program started again at the DOS prompt finds them.
+  std::vector<uint16_t> screen;
+  uint8_t cursor_row = 0, cursor_column = 0;
+  uint16_t shown[kCells] = {};          // the last frame as shown
+  uint16_t under_pointer[kCells] = {};  // and with the pointer taken out
+};
+
+Session& TheSession() {
+  static Session session;
+  return session;
+}
+
+// Bit 0 Shift, bit 1 Alt, bit 2 Ctrl.
+Modifiers ModifiersOf(uint32_t event) {
+  return Modifiers{(event & 1) != 0, (event & 2) != 0, (event & 4) != 0};
+}
+
+// Applies one event from the page; pointer_moved tells whether the user's
+// pointer has been over the screen yet.
+void Apply(SimulatedPc& pc, uint32_t event, bool& pointer_moved) {
+  switch (event >> 24) {
+    case kNamedKeyEvent: {
+      const std::optional<KeyStroke> key = NamedBrowserKey((event >> 8) & 0xFF, ModifiersOf(event));
+      if (key) pc.PushKey(key->character, key->scan);
+      break;
+    }
+    case kCharacterEvent: {
+      const std::optional<KeyStroke> key =
+          CharacterBrowserKey(static_cast<char32_t>((event >> 3) & 0x1FFFFF), ModifiersOf(event));
+      if (key) pc.PushKey(key->character, key->scan);
+      break;
+    }
+    case kMoveEvent:
+      pointer_moved = true;
+      pc.MoveMouse(static_cast<uint16_t>((event & 0xFF) * kColumnUnits),
+                   static_cast<uint16_t>(((event >> 8) & 0xFF) * kRowUnits));
+      break;
+    case kButtonEvent:
+      pc.SetMouseButton(static_cast<int>((event >> 8) & 3), (event & 1) != 0);
+      break;
+    default:
+      break;
+  }
+}
+
+// The rows' characters as UTF-8, one line each.
+std::string ScreenText(const std::vector<uint16_t>& cells) {
+  std::string text;
+  for (uint16_t row = 0; row < 25; ++row) {
+    std::string bytes;
+    for (uint16_t i = row * 80; i < (row + 1) * 80 && i < cells.size(); ++i) {
+      bytes += static_cast<char>(cells[i] & 0xFF);
+    }
+    if (row > 0) text += '\n';
+    text += Cp437ToUtf8(bytes);
+  }
+  return text;
+}
+
+void Present(SimulatedPc& pc, const Viewer& viewer, bool pointer_moved) {
+  Session& session = TheSession();
+  const std::vector<uint16_t> under = pc.CellsUnderPointer();
+  // The driver's pointer shows once the user's pointer has been over the
+  // screen, so the first frame is the page alone, not a block at its centre.
+  const std::vector<uint16_t> shown = pointer_moved ? pc.VisibleCells() : under;
+  for (uint16_t i = 0; i < kCells && i < shown.size(); ++i) {
+    session.shown[i] = shown[i];
+    session.under_pointer[i] = under[i];
+  }
+  const int page = pc.exited() ? 0 : viewer.CurrentPage;
+  const std::string text = ScreenText(under);
+  const std::string title = Cp437ToUtf8(PageTitle({session.book, session.book_size}, page));
+  const CursorReading cursor = pc.cursor();
+  leafwell_present(session.shown, session.under_pointer, text.c_str(), title.c_str(), cursor.row,
+                   cursor.column, cursor.start, cursor.end, pc.cursor_visible() ? 1 : 0,
+                   pointer_moved && pc.mouse_pointer_visible() ? 1 : 0, page);
+}
+
+}  // namespace
+}  // namespace leafwell
+
+using leafwell::TheSession;
+
+extern "C" {
+
+// The names of the keys the page hands over by number (see browser_keys.h).
+EMSCRIPTEN_KEEPALIVE const char* leafwell_key_names() {
+  static const std::string names = leafwell::BrowserKeyNames();
+  return names.c_str();
+}
+
+// A buffer of the given size, zero-filled, for the page to copy the book
+// into; null when there is no room for it.
+EMSCRIPTEN_KEEPALIVE uint8_t* leafwell_book_buffer(uint32_t size) {
+  leafwell::Session& session = TheSession();
+  std::free(session.book);
+  session.book_size = 0;
+  session.book = static_cast<uint8_t*>(std::calloc(size ? size : 1, 1));
+  if (session.book != nullptr) session.book_size = size;
+  return session.book;
+}
+
+// Makes the book the program's own file; false when it cannot be written.
+EMSCRIPTEN_KEEPALIVE int leafwell_install_book() {
+  const leafwell::Session& session = TheSession();
+  FILE* file = std::fopen(leafwell::kOwnPath, "wb");
+  if (file == nullptr) return 0;
+  const bool written = std::fwrite(session.book, 1, session.book_size, file) == session.book_size;
+  return std::fclose(file) == 0 && written ? 1 : 0;
+}
+
+// One run of the program, from start to its end: mouse_switch stands for the
+// NameRecord's switch, mono for /B on the command line.
+EMSCRIPTEN_KEEPALIVE void leafwell_run(int mouse_switch, int mono) {
+  using namespace leafwell;
+  Session& session = TheSession();
+  MachineConfig config;
+  config.own_path = kOwnPath;
+  config.command_tail = mono ? " /B" : "";
+  SimulatedPc pc(config);
+  if (session.screen.size() == kCells) {
+    uint8_t* memory = pc.memory();
+    for (uint16_t i = 0; i < kCells; ++i) {
+      memory[kVideoBase + 2 * i] = static_cast<uint8_t>(session.screen[i]);
+      memory[kVideoBase + 2 * i + 1] = static_cast<uint8_t>(session.screen[i] >> 8);
+    }
+    pc.SetCursorPosition(0, session.cursor_row, session.cursor_column);
+  }
+  uint8_t name_record[kNameRecordSize];
+  for (uint16_t i = 0; i < kNameRecordSize; ++i) name_record[i] = NameRecord[i];
+  name_record[12] = static_cast<uint8_t>(mouse_switch);
+
+  auto viewer = std::make_unique<Viewer>(pc, StartupOptions{.open_read_only = true});
+  viewer->name_record = name_record;
+  bool pointer_moved = false;
+  // DOS writes standard output to the screen at the cursor.
+  pc.SetStdoutSink([&pc](const char* text, size_t length) {
+    for (size_t i = 0; i < length; ++i) pc.Teletype(static_cast<uint8_t>(text[i]));
+  });
+  pc.SetBellHandler([] { leafwell_bell(); });
+  pc.SetIdleHandler([&] {
+    uint32_t event = leafwell_take_event();
+    if (event == 0) {
+      Present(pc, *viewer, pointer_moved);
+      leafwell_wait_event();
+      event = leafwell_take_event();
+    }
+    if (event != 0) Apply(pc, event, pointer_moved);
+  });
+  viewer->Run();
+  pc.SetIdleHandler(nullptr);
+  Present(pc, *viewer, false);
+  session.screen = pc.VisibleCells();
+  session.cursor_row = pc.cursor().row;
+  session.cursor_column = pc.cursor().column;
+}
+
+}  // extern "C"

@@ -1,0 +1,131 @@
+#include <iostream>
+#include <string_view>
+
+#include "book/book_reader.h"
+#include "tools/leafbook/cli.h"
+#include "tools/leafbook/commands.h"
+#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/psf_font.h"
+#include "tools/leafbook/web_export.h"
+
+namespace leafwell {
+namespace {
+
+constexpr char kUsage[] =
+    R"(Usage: leafbook export web FILE -o PAGE.html [--viewer PAGE] [--font PSF]
+                                  [--mouse on|off]
+
+Writes the book in FILE as one self-contained web page that runs the viewer
+in the browser: the page holds the viewer, the book, the font and the
+colours, asks nothing of the network, and works opened from disk or served.
+FILE is any Leafwell program or book file; only the book goes into the page.
+Add ?mono to the page's address for monochrome colours, as with /B.
+
+Options:
+  -o PAGE.html     the page to write
+  --viewer PAGE    the web viewer's page (default: leafwell-web.html beside
+                   leafbook, else build-web/leafwell-web.html beside its
+                   build folder)
+  --font PSF       the 8x16 PSF font (default: the one render uses,
+                   /usr/share/consolefonts/default8x16.psf.gz)
+  --mouse on|off   the mouse switch; by default the one in FILE's NameRecord
+                   when its program part is the plain viewer, else on
+  -h, --help       this text
+
+Exit status: 0 written, 1 no book in FILE or a file problem, 2 bad usage.
+)";
+
+int ExportWeb(const Arguments& args) {
+  const CommandLine line = ParseCommandLine(
+      args, {{"-o", true}, {"--viewer", true}, {"--font", true}, {"--mouse", true}});
+  if (line.help) return std::cout << kUsage, kExitSuccess;
+  if (!line.error.empty()) return UsageError("export", line.error);
+  if (line.positional.size() != 1) return UsageError("export", "give one FILE");
+  if (!line.has("-o")) return UsageError("export", "give the page to write with -o PAGE.html");
+  const std::string mouse = line.get("--mouse");
+  if (line.has("--mouse") && mouse != "on" && mouse != "off") {
+    return UsageError("export", "--mouse takes on or off");
+  }
+  const std::string& path = line.positional[0];
+
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!ReadWholeFile(path, file, error)) {
+    Complain(std::cerr, "export", error);
+    return kExitInput;
+  }
+  WebPageParts parts;
+  if (!CutBook(file, parts.book, error)) {
+    std::cerr << path << ": error: " << error << '\n';
+    return kExitInput;
+  }
+  if (!parts.book.damage.empty()) {
+    std::cerr << path << ": warning: " << parts.book.damage
+              << "; it goes into the page as it lies\n";
+  }
+  if (line.has("--mouse")) {
+    parts.mouse_switch = mouse == "on" ? 1 : 0;
+  } else {
+    std::vector<uint8_t> viewer;
+    std::string viewer_error;
+    const size_t program_size = ProgramPartSize(file);
+    if (program_size < file.size() && ReadWholeFile(DefaultViewerPath(), viewer, viewer_error)) {
+      const auto settings =
+          NameRecordAgainst(std::span<const uint8_t>(file.data(), program_size),
+                            std::span<const uint8_t>(viewer.data(), ProgramPartSize(viewer)));
+      if (settings) parts.mouse_switch = settings->mouse_switch;
+    }
+  }
+  if (!LoadPsfFont(line.get("--font", kDefaultFontPath), parts.font, error)) {
+    Complain(std::cerr, "export", error);
+    return kExitInput;
+  }
+  const std::string viewer_path = line.get("--viewer", DefaultWebViewerPath());
+  std::vector<uint8_t> page;
+  if (!ReadWholeFile(viewer_path, page, error)) {
+    Complain(std::cerr, "export", error + " (build the web viewer with scripts/build-web)");
+    return kExitInput;
+  }
+  parts.viewer_page.assign(page.begin(), page.end());
+  std::string html;
+  if (!ComposeWebPage(parts, html, error)) {
+    Complain(std::cerr, "export", viewer_path + ": " + error);
+    return kExitInput;
+  }
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(html.data()), html.size());
+  if (!WriteFileAtomically(line.get("-o"), bytes, false, error)) {
+    Complain(std::cerr, "export", error);
+    return kExitInput;
+  }
+  return kExitSuccess;
+}
+
+struct ExportFormat {
+  std::string_view name;
+  int (*run)(const Arguments&);
+};
+
+constexpr ExportFormat kFormats[] = {
+    {"web", ExportWeb},
+};
+
+constexpr char kExportUsage[] = R"(Usage: leafbook export FORMAT FILE -o OUT
+
+Formats:
+  web   one web page that runs the viewer in the browser
+
+'leafbook export FORMAT --help' tells more about each.
+)";
+
+}  // namespace
+
+int ExportCommand(const Arguments& args) {
+  if (args.empty()) return UsageError("export", "give a format: web");
+  if (args[0] == "--help" || args[0] == "-h") return std::cout << kExportUsage, kExitSuccess;
+  for (const ExportFormat& format : kFormats) {
+    if (format.name == args[0]) return format.run(Arguments(args.begin() + 1, args.end()));
+  }
+  return UsageError("export", "unknown format \"" + args[0] + "\" (known: web)");
+}
+
+}  // namespace leafwell

@@ -1,0 +1,105 @@
+#include "tools/leafbook/web_export.h"
+
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "book/records.h"
+#include "tools/leafbook/png_image.h"
+#include "tools/leafbook/relocate.h"
+
+namespace leafwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The viewer page's empty book slot, which the book's data replaces.
+constexpr char kBookSlot[] = R"(<script type="application/json" id="leafwell-book">{}</script>)";
+
+std::string Base64(std::span<const uint8_t> bytes) {
+  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    const uint32_t group = static_cast<uint32_t>(bytes[i]) << 16 |
+                           (left > 1 ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0) |
+                           (left > 2 ? bytes[i + 2] : 0);
+    out += kDigits[group >> 18];
+    out += kDigits[(group >> 12) & 63];
+    out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
+    out += left > 2 ? kDigits[group & 63] : '=';
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string DefaultWebViewerPath() {
+  std::error_code code;
+  const fs::path self = fs::read_symlink("/proc/self/exe", code);
+  if (code) return "leafwell-web.html";
+  const fs::path beside = self.parent_path() / "leafwell-web.html";
+  if (fs::exists(beside, code)) return beside.string();
+  return (self.parent_path().parent_path() / "build-web" / "leafwell-web.html").string();
+}
+
+std::vector<uint8_t> Gzip(std::span<const uint8_t> bytes) {
+  z_stream stream{};
+  // 15 window bits, plus 16 for the gzip wrapper.
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+  stream.next_in = const_cast<Bytef*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+bool CutBook(std::span<const uint8_t> file, TravellingBook& book, std::string& error) {
+  if (file.size() < kTrailerSize ||
+      DecodeTrailer(file.data() + file.size() - kTrailerSize).magic != kTrailerMagic) {
+    error = "no book: the file does not end with a book trailer";
+    return false;
+  }
+  book = TravellingBook{};
+  std::string damage;
+  if (RelocateBook(file, {}, book.bytes, damage)) return true;
+  book.damage = damage;
+  const uint32_t header = DecodeTrailer(file.data() + file.size() - kTrailerSize).header_position;
+  const uint64_t cut = header < file.size() ? header : file.size() - kTrailerSize;
+  book.offset = cut;
+  book.bytes.assign(file.begin() + static_cast<std::ptrdiff_t>(cut), file.end());
+  return true;
+}
+
+bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& error) {
+  const size_t slot = parts.viewer_page.find(kBookSlot);
+  if (slot == std::string::npos ||
+      parts.viewer_page.find(kBookSlot, slot + 1) != std::string::npos) {
+    error = "not a Leafwell web viewer page: it must hold the empty book slot once";
+    return false;
+  }
+  std::vector<uint8_t> glyphs;
+  for (const auto& glyph : parts.font.glyphs)
+    glyphs.insert(glyphs.end(), glyph.begin(), glyph.end());
+  std::string palette;
+  for (int colour = 0; colour < 16; ++colour) {
+    palette += (colour ? "," : "") + std::to_string(CgaColour(colour));
+  }
+  // Only digits, letters, '+', '/' and '=' go in, so nothing here can end
+  // the script element or break out of the JSON.
+  const std::string data = R"(<script type="application/json" id="leafwell-book">{"book":")" +
+                           Base64(Gzip(parts.book.bytes)) + R"(","offset":)" +
+                           std::to_string(parts.book.offset) + R"(,"font":")" +
+                           Base64(Gzip(glyphs)) + R"(","palette":[)" + palette + R"(],"mouse":)" +
+                           std::to_string(parts.mouse_switch) + "}</script>";
+  html = parts.viewer_page;
+  html.replace(slot, sizeof kBookSlot - 1, data);
+  return true;
+}
+
+}  // namespace leafwell
