@@ -38,7 +38,7 @@ export async function launch({allowed = () => false, viewport = {width: 1280, he
   if (!executablePath) throw new Error('no Chromium: set LEAFWELL_CHROMIUM or put it on PATH');
   const profile = mkdtempSync(join(tmpdir(), 'leafwell-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true, args: kFlags, viewport,
+    executablePath, headless: true, args: kFlags, viewport, hasTouch: true,
   });
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));
