@@ -1,6 +1,7 @@
 // Builds leafwell-web.html, the viewer page without a book: page.html with
-// the emscripten module, the WebAssembly (gzip, base64) and page.js in its
-// one script. leafbook export web later fills in the book and the font.
+// the emscripten module and the WebAssembly (each gzip, base64) and page.js
+// in its one script. leafbook export web later fills in the book and the
+// font.
 // Usage: node compose_page.mjs PAGE.html PAGE.js MODULE.js MODULE.wasm OUT.html
 import {readFileSync, writeFileSync, renameSync} from 'node:fs';
 import {gzipSync} from 'node:zlib';
@@ -11,10 +12,10 @@ if (!out) {
   process.exit(2);
 }
 const marker = '/*LEAFWELL-VIEWER*/';
-const packed = gzipSync(readFileSync(wasm), {level: 9}).toString('base64');
+const pack = (bytes) => gzipSync(bytes, {level: 9}).toString('base64');
 const code = [
-  readFileSync(module, 'utf8'),
-  `const LEAFWELL_WASM = '${packed}';`,
+  `const LEAFWELL_MODULE = '${pack(readFileSync(module))}';`,
+  `const LEAFWELL_WASM = '${pack(readFileSync(wasm))}';`,
   readFileSync(script, 'utf8'),
 ].join('\n');
 // The script must not end its own element early.

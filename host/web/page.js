@@ -2,8 +2,9 @@
 // the canvas from the book's 8x16 font and palette, keeps the screen's text
 // in the page, turns keys, mouse and touch into events for the PC, restarts
 // the program after it has ended, and keeps window.leafwell for tests.
-// compose_page.mjs puts it behind the emscripten module (LeafwellViewer) and
-// the packed WebAssembly (LEAFWELL_WASM).
+// compose_page.mjs puts it behind the packed emscripten module
+// (LEAFWELL_MODULE, which defines LeafwellViewer) and WebAssembly
+// (LEAFWELL_WASM).
 'use strict';
 (() => {
   const kColumns = 80, kRows = 25, kGlyphWidth = 8, kGlyphHeight = 16;
@@ -152,6 +153,7 @@
     }
     shownPage = frame.page;
     if (!window.leafwell.firstFrame) window.leafwell.firstFrame = performance.now();
+    ++window.leafwell.frames;
   }
 
   // --- The run ---
@@ -286,7 +288,10 @@
       if (waiting && queue.length === 0) return Promise.resolve();
       return new Promise((resolve) => readyWaiters.push(resolve));
     },
+    // For the benchmark: when the first frame was drawn (milliseconds since
+    // the navigation began) and how many frames have been.
     firstFrame: 0,
+    frames: 0,
   };
 
   // --- Start ---
@@ -314,8 +319,10 @@
       nowWaiting();
       return;
     }
-    const [wasm, book, glyphs] = await Promise.all(
-        [gunzip(LEAFWELL_WASM), gunzip(data.book), gunzip(data.font)]);
+    const [module, wasm, book, glyphs] = await Promise.all([
+      gunzip(LEAFWELL_MODULE), gunzip(LEAFWELL_WASM), gunzip(data.book), gunzip(data.font)]);
+    const LeafwellViewer =
+        new Function(new TextDecoder().decode(module) + '\nreturn LeafwellViewer;')();
     font = glyphs;
     palette = data.palette.map(pixelOf);
     colours = data.palette.map((rgb) => '#' + rgb.toString(16).padStart(6, '0'));

@@ -7,7 +7,6 @@ import {mkdtempSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {delimiter, join} from 'node:path';
 import {accessSync, constants} from 'node:fs';
-import {chromium} from 'playwright-core';
 
 const kFlags = [
   '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
@@ -36,6 +35,7 @@ export function findChromium() {
 export async function launch({allowed = () => false, viewport = {width: 1280, height: 800}} = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no Chromium: set LEAFWELL_CHROMIUM or put it on PATH');
+  const {chromium} = await import('playwright-core');
   const profile = mkdtempSync(join(tmpdir(), 'leafwell-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath, headless: true, args: kFlags, viewport, hasTouch: true,
