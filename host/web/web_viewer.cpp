@@ -184,12 +184,13 @@ EMSCRIPTEN_KEEPALIVE void leafwell_run(int mouse_switch, int mono) {
     }
     pc.SetCursorPosition(0, session.cursor_row, session.cursor_column);
   }
+  // The program's own NameRecord with the book's mouse switch.
   uint8_t name_record[kNameRecordSize];
-  for (uint16_t i = 0; i < kNameRecordSize; ++i) name_record[i] = NameRecord[i];
-  name_record[12] = static_cast<uint8_t>(mouse_switch);
+  for (int i = 0; i < kNameRecordSize; ++i) name_record[i] = NameRecord[i];
+  name_record[kNameRecordMouseSwitch] = static_cast<uint8_t>(mouse_switch);
 
-  auto viewer = std::make_unique<Viewer>(pc, StartupOptions{.open_read_only = true});
-  viewer->name_record = name_record;
+  auto viewer = std::make_unique<Viewer>(
+      pc, StartupOptions{.open_read_only = true, .configuration_record = name_record});
   bool pointer_moved = false;
   // DOS writes standard output to the screen at the cursor.
   pc.SetStdoutSink([&pc](const char* text, size_t length) {

@@ -4,8 +4,9 @@
 #include "book/book_reader.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/program_file.h"
+#include "tools/leafbook/file_io.h"
 #include "tools/leafbook/psf_font.h"
+#include "tools/leafbook/viewer_program.h"
 #include "tools/leafbook/web_export.h"
 
 namespace leafwell {
@@ -24,8 +25,8 @@ Add ?mono to the page's address for monochrome colours, as with /B.
 Options:
   -o PAGE.html     the page to write
   --viewer PAGE    the web viewer's page (default: leafwell-web.html beside
-                   leafbook, else build-web/leafwell-web.html beside its
-                   build folder)
+                   leafbook, else the one installed with it, else
+                   build-web/leafwell-web.html beside its build folder)
   --font PSF       the 8x16 PSF font (default: the one render uses,
                    /usr/share/consolefonts/default8x16.psf.gz)
   --mouse on|off   the mouse switch; by default the one in FILE's NameRecord

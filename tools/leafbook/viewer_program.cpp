@@ -70,6 +70,7 @@ std::string ViewerPath(const std::string& given) {
   if (std::filesystem::exists(given, code)) return given;
   const char* file = given == "dos"       ? "dos/LEAFWELL.EXE"
                      : given == "windows" ? "windows/LEAFWELL.EXE"
+                     : given == "web"     ? "web/leafwell-web.html"
                                           : nullptr;
   if (!file) return given;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);

@@ -45,6 +45,7 @@ std::string DefaultViewerPath();
 //             bin/ of an install)
 //   dos       DATA/dos/LEAFWELL.EXE, the DOS viewer
 //   windows   DATA/windows/LEAFWELL.EXE, the Windows viewer
+//   web       DATA/web/leafwell-web.html, the web viewer's page
 // where DATA is the install's data folder for Leafwell (share/leafwell),
 // found relative to leafbook's own file, so an install may be moved whole.
 // A file that exists under the given name wins over a viewer's name; a

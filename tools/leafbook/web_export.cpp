@@ -7,6 +7,7 @@
 #include "book/records.h"
 #include "tools/leafbook/png_image.h"
 #include "tools/leafbook/relocate.h"
+#include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 namespace {
@@ -41,6 +42,8 @@ std::string DefaultWebViewerPath() {
   if (code) return "leafwell-web.html";
   const fs::path beside = self.parent_path() / "leafwell-web.html";
   if (fs::exists(beside, code)) return beside.string();
+  const std::string installed = ViewerPath("web");
+  if (fs::exists(installed, code)) return installed;
   return (self.parent_path().parent_path() / "build-web" / "leafwell-web.html").string();
 }
 

@@ -13,8 +13,9 @@
 
 namespace leafwell {
 
-// The web viewer's page beside this tool, else in the web build's folder
-// beside this tool's build folder (build-web/ beside build/).
+// The web viewer's page: beside this tool, else installed with it (the
+// viewer "web"), else in the web build's folder beside this tool's build
+// folder (build-web/ beside build/).
 std::string DefaultWebViewerPath();
 
 // The book bytes that travel. A book that can be moved goes alone, its
