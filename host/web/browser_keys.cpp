@@ -1,6 +1,6 @@
 #include "host/web/browser_keys.h"
 
-#include "host/cp437/cp437.h"
+#include "codepage/cp437.h"
 
 namespace leafwell {
 namespace {
@@ -51,9 +51,9 @@ std::optional<KeyStroke> CharacterBrowserKey(char32_t character, Modifiers modif
     if (!key) return std::nullopt;
     return Stroke(*key);
   }
-  const std::optional<uint8_t> byte = UnicodeToCp437(character);
-  if (!byte || modifiers.ctrl || modifiers.alt) return std::nullopt;
-  return Stroke(ByteKey(*byte));
+  const int byte = Cp437FromUnicode(character);
+  if (byte < 0 || modifiers.ctrl || modifiers.alt) return std::nullopt;
+  return Stroke(ByteKey(static_cast<uint8_t>(byte)));
 }
 
 }  // namespace leafwell

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/cp437/cp437.h"
+#include "codepage/text.h"
 #include "host/web/browser_keys.h"
 #include "host/web/page_title.h"
 #include "pc/simulated/simulated_pc.h"
