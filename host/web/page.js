@@ -118,8 +118,9 @@
     placeCursor();
   }
 
-  // The BIOS cursor: the scan lines of an 8-line cell, each two lines of
-  // the 16-line font, in the foreground colour of its cell.
+  // The BIOS cursor, in the foreground colour of its cell: its scan lines
+  // are those of an 8-line cell, put into the 16-line cell as the VGA's
+  // cursor emulation puts the default underline (lines 6-7 show as 13-14).
   function placeCursor() {
     const cursor = frame && frame.cursor;
     const start = cursor ? cursor.start & 0x1F : 0, end = cursor ? cursor.end & 0x1F : 0;
@@ -128,10 +129,11 @@
       cursorBox.hidden = true;
       return;
     }
-    const cellWidth = canvas.getBoundingClientRect().width / kColumns;
-    const line = cellWidth * 2 / kGlyphWidth;  // one of the 16 lines, in CSS pixels
-    const first = Math.min(start * 2, kGlyphHeight - 1);
-    const last = Math.min(end * 2 + 1, kGlyphHeight - 1);
+    const box = canvas.getBoundingClientRect();
+    const cellWidth = box.width / kColumns;
+    const line = box.height / kRows / kGlyphHeight;  // one of the 16 lines, in CSS pixels
+    const first = Math.min(start * 2 + 1, kGlyphHeight - 1);
+    const last = Math.max(first, Math.min(end * 2, kGlyphHeight - 1));
     const cell = frame.shown[cursor.row * kColumns + cursor.column];
     cursorBox.style.left = (cursor.column * cellWidth) + 'px';
     cursorBox.style.top = ((cursor.row * kGlyphHeight + first) * line) + 'px';

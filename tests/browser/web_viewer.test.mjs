@@ -271,6 +271,21 @@ describe('the page', () => {
     await page.close();
   });
 
+  test('the BIOS cursor stands under the selected link\'s first character', async () => {
+    const page = await openBook('links');
+    await press(page, 'Tab');
+    const {row, column} = find(await cells(page), 'Beta');
+    const screen = await page.locator('#screen').boundingBox();
+    const cursor = await page.locator('#cursor').boundingBox();
+    const cell = {width: screen.width / 80, height: screen.height / 25};
+    assert.deepEqual(
+        {left: cursor.x - screen.x, top: cursor.y - screen.y, width: cursor.width,
+         height: cursor.height},
+        {left: (column - 1) * cell.width, top: (row - 1 + 13 / 16) * cell.height,
+         width: cell.width, height: 2 * cell.height / 16});
+    await page.close();
+  });
+
   test('attribute bit 7 blinks the character over a dark background', async () => {
     const page = await openBook('blink');
     const {row, column} = find(await cells(page), 'Blinking');
