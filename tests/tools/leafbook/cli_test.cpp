@@ -96,6 +96,35 @@ TEST_F(Cli, ExitCodes) {
   EXPECT_EQ(Leafbook("render " + out + " --format jpeg", folder), 2);
 }
 
+TEST_F(Cli, ExportWebWritesThePageOrNothing) {
+  ScratchFolder folder;
+  const std::string page = folder.Write(
+      "viewer.html", "<p><script type=\"application/json\" id=\"leafwell-book\">{}</script>");
+  const std::string no_slot = folder.Write("other.html", "<p>no book slot</p>");
+  const std::string source = folder.Write("quiet.book", "@book mouse off\n= One\ntext\n");
+  const std::string book = folder.File("quiet");
+  ASSERT_EQ(Leafbook("build " + source + " -o " + book + " --viewer " + kLeafwellProgram, folder),
+            0)
+      << ReadText(folder.File("err.txt"));
+  const std::string out = folder.File("quiet.html");
+  const std::string web = "export web " + book + " --viewer " + page;
+
+  EXPECT_EQ(Leafbook("export", folder), 2);
+  EXPECT_EQ(Leafbook("export pdf " + book + " -o " + out, folder), 2);
+  EXPECT_EQ(Leafbook(web, folder), 2);  // no -o
+  EXPECT_EQ(Leafbook(web + " -o " + out + " --mouse maybe", folder), 2);
+  EXPECT_EQ(Leafbook("export web " + page + " -o " + out + " --viewer " + page, folder), 1);
+  EXPECT_NE(ReadText(folder.File("err.txt")).find("no book"), std::string::npos);
+  EXPECT_EQ(Leafbook("export web " + book + " -o " + out + " --viewer " + no_slot, folder), 1);
+  EXPECT_FALSE(std::filesystem::exists(out));
+
+  // The book's mouse switch is read from its NameRecord, unless overridden.
+  ASSERT_EQ(Leafbook(web + " -o " + out, folder), 0) << ReadText(folder.File("err.txt"));
+  EXPECT_NE(ReadText(out).find("\"mouse\":0}</script>"), std::string::npos);
+  ASSERT_EQ(Leafbook(web + " -o " + out + " --mouse on", folder), 0);
+  EXPECT_NE(ReadText(out).find("\"mouse\":1}</script>"), std::string::npos);
+}
+
 TEST_F(Cli, RenderFindsAPageByNumberOrTitle) {
   ScratchFolder folder;
   const std::string viewer = folder.Write("viewer", StandInViewer(800));
