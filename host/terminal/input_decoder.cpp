@@ -5,7 +5,7 @@
 
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
-#include "host/terminal/bios_keys.h"
+#include "keyboard/bios_keys.h"
 
 namespace leafwell {
 namespace {
@@ -59,8 +59,10 @@ NamedKey FunctionKey(int n) {
   return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + n - 1);
 }
 
-void Add(std::vector<InputEvent>& out, std::optional<InputEvent> event) {
-  if (event) out.push_back(*event);
+InputEvent Key(KeyStroke key) { return InputEvent::Key(key.character, key.scan); }
+
+void Add(std::vector<InputEvent>& out, std::optional<KeyStroke> key) {
+  if (key) out.push_back(Key(*key));
 }
 
 // The finals that ESC [ and ESC O share: the cursor keys, Home, End and
@@ -76,14 +78,14 @@ bool SharedFinalKey(uint8_t final, Modifiers m, Modifiers rxvt, std::vector<Inpu
                {'S', NamedKey::kF4}};
   for (const auto& k : kKeys) {
     if (k.final == final) {
-      out.push_back(Named(k.key, m));
+      out.push_back(Key(Named(k.key, m)));
       return true;
     }
   }
   static constexpr NamedKey kArrows[] = {NamedKey::kUp, NamedKey::kDown, NamedKey::kRight,
                                          NamedKey::kLeft};
   if (final < 'a' || final > 'd') return false;
-  out.push_back(Named(kArrows[final - 'a'], rxvt));
+  out.push_back(Key(Named(kArrows[final - 'a'], rxvt)));
   return true;
 }
 
@@ -94,7 +96,7 @@ void CsiKey(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
   if (SharedFinalKey(seq.final, m, {.shift = true, .alt = alt}, out)) return;
   switch (seq.final) {
     case 'Z':
-      out.push_back(Named(NamedKey::kTab, {.shift = true, .alt = m.alt}));
+      out.push_back(Key(Named(NamedKey::kTab, {.shift = true, .alt = m.alt})));
       return;
     case 'u': {  // CSI code ; modifiers u
       const int code = seq.Arg(0, -1);
@@ -122,43 +124,43 @@ void CsiKey(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
   switch (n) {
     case 1:
     case 7:
-      out.push_back(Named(NamedKey::kHome, m));
+      out.push_back(Key(Named(NamedKey::kHome, m)));
       return;
     case 2:
-      out.push_back(Named(NamedKey::kInsert, m));
+      out.push_back(Key(Named(NamedKey::kInsert, m)));
       return;
     case 3:
-      out.push_back(Named(NamedKey::kDelete, m));
+      out.push_back(Key(Named(NamedKey::kDelete, m)));
       return;
     case 4:
     case 8:
-      out.push_back(Named(NamedKey::kEnd, m));
+      out.push_back(Key(Named(NamedKey::kEnd, m)));
       return;
     case 5:
-      out.push_back(Named(NamedKey::kPageUp, m));
+      out.push_back(Key(Named(NamedKey::kPageUp, m)));
       return;
     case 6:
-      out.push_back(Named(NamedKey::kPageDown, m));
+      out.push_back(Key(Named(NamedKey::kPageDown, m)));
       return;
     case 11:
     case 12:
     case 13:
     case 14:
     case 15:
-      out.push_back(Named(FunctionKey(n - 10), m));
+      out.push_back(Key(Named(FunctionKey(n - 10), m)));
       return;
     case 17:
     case 18:
     case 19:
     case 20:
     case 21:
-      out.push_back(Named(FunctionKey(n - 11), m));
+      out.push_back(Key(Named(FunctionKey(n - 11), m)));
       return;
     case 23:
-      out.push_back(Named(NamedKey::kF11, m));
+      out.push_back(Key(Named(NamedKey::kF11, m)));
       return;
     case 24:
-      out.push_back(Named(NamedKey::kF12, m));
+      out.push_back(Key(Named(NamedKey::kF12, m)));
       return;
     default:
       break;
@@ -168,7 +170,7 @@ void CsiKey(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
   for (int k = 0; k < 8; ++k) {
     if (n == kShifted[k]) {
       m.shift = true;
-      out.push_back(Named(FunctionKey(k + 3), m));
+      out.push_back(Key(Named(FunctionKey(k + 3), m)));
       return;
     }
   }
@@ -182,7 +184,7 @@ void Ss3Key(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
   if (SharedFinalKey(seq.final, m, {.alt = alt, .ctrl = true}, out)) return;
   switch (seq.final) {
     case 'M':
-      out.push_back(Named(NamedKey::kEnter, m));
+      out.push_back(Key(Named(NamedKey::kEnter, m)));
       return;
     default:
       break;
@@ -232,7 +234,7 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
 
   if (first != kEsc) {
     if (first < 0x80) {
-      out.push_back(ByteKey(first));
+      out.push_back(Key(ByteKey(first)));
       return 1;
     }
     if (!utf8_) {
@@ -261,11 +263,11 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
   if (left >= 2 && at(1) == kEsc) {
     if (left == 2) {
       if (!final) return 0;
-      out.push_back(ByteKey(kEsc));
+      out.push_back(Key(ByteKey(kEsc)));
       return 1;
     }
     if (at(2) != '[' && at(2) != 'O') {
-      out.push_back(ByteKey(kEsc));
+      out.push_back(Key(ByteKey(kEsc)));
       return 1;
     }
     prefix = 2;
@@ -273,7 +275,7 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
   }
   if (left == prefix) {
     if (!final) return 0;
-    out.push_back(ByteKey(kEsc));
+    out.push_back(Key(ByteKey(kEsc)));
     return 1;
   }
 
@@ -282,7 +284,7 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
     // Alt with a key: the terminal sends Esc first.
     const uint8_t key = at(prefix);
     if (key >= 0x80 || (key < 0x20 && key != 0x08 && key != 0x09 && key != 0x0D)) {
-      out.push_back(ByteKey(kEsc));
+      out.push_back(Key(ByteKey(kEsc)));
       return 1;
     }
     Add(out, CharacterKey(key, {.alt = true}));
@@ -307,7 +309,8 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
   if (introducer == '[' && at(prefix + 1) == '[') {  // Linux console F1-F5: ESC [ [ A-E
     if (left < prefix + 3) return final ? left : 0;
     const uint8_t key = at(prefix + 2);
-    if (key >= 'A' && key <= 'E') out.push_back(Named(FunctionKey(key - 'A' + 1), {.alt = alt}));
+    if (key >= 'A' && key <= 'E')
+      out.push_back(Key(Named(FunctionKey(key - 'A' + 1), {.alt = alt})));
     return prefix + 3;
   }
 

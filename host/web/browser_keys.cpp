@@ -26,8 +26,6 @@ constexpr NamedBrowserKeyEntry kNamedKeys[] = {
     {"Escape", NamedKey::kEscape},  {"Backspace", NamedKey::kBackspace},
 };
 
-KeyStroke Stroke(const InputEvent& event) { return KeyStroke{event.character, event.scan}; }
-
 }  // namespace
 
 std::string BrowserKeyNames() {
@@ -41,19 +39,17 @@ std::string BrowserKeyNames() {
 
 std::optional<KeyStroke> NamedBrowserKey(uint32_t number, Modifiers modifiers) {
   if (number >= sizeof kNamedKeys / sizeof kNamedKeys[0]) return std::nullopt;
-  return Stroke(Named(kNamedKeys[number].key, modifiers));
+  return Named(kNamedKeys[number].key, modifiers);
 }
 
 std::optional<KeyStroke> CharacterBrowserKey(char32_t character, Modifiers modifiers) {
   if (modifiers.ctrl && modifiers.alt) modifiers = Modifiers{};
   if (character < 0x80) {
-    const std::optional<InputEvent> key = CharacterKey(static_cast<uint8_t>(character), modifiers);
-    if (!key) return std::nullopt;
-    return Stroke(*key);
+    return CharacterKey(static_cast<uint8_t>(character), modifiers);
   }
   const int byte = Cp437FromUnicode(character);
   if (byte < 0 || modifiers.ctrl || modifiers.alt) return std::nullopt;
-  return Stroke(ByteKey(static_cast<uint8_t>(byte)));
+  return ByteKey(static_cast<uint8_t>(byte));
 }
 
 }  // namespace leafwell

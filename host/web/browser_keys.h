@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/terminal/bios_keys.h"
+#include "keyboard/bios_keys.h"
 #include "pc/pc.h"
 
 namespace leafwell {

@@ -1,4 +1,4 @@
-#include "host/terminal/bios_keys.h"
+#include "keyboard/bios_keys.h"
 
 namespace leafwell {
 namespace {
@@ -14,6 +14,10 @@ constexpr uint8_t kScanOfAscii[95] = {
     0x23, 0x17, 0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13, 0x1F,  // hijklmnopqrs
     0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C, 0x1A, 0x2B, 0x1B, 0x29,        // tuvwxyz{|}~
 };
+
+constexpr KeyStroke Stroke(int character, int scan) {
+  return KeyStroke{static_cast<uint8_t>(character), static_cast<uint8_t>(scan)};
+}
 
 uint8_t ScanOf(uint8_t ascii) { return kScanOfAscii[ascii - 0x20]; }
 
@@ -50,38 +54,38 @@ Modifiers Modifiers::FromXterm(int parameter) {
   return {(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
 }
 
-InputEvent ByteKey(uint8_t byte) {
+KeyStroke ByteKey(uint8_t byte) {
   switch (byte) {
     case 0x00:
-      return InputEvent::Key(0x00, 0x03);
+      return Stroke(0x00, 0x03);
     case 0x08:
     case 0x7F:
-      return InputEvent::Key(0x08, 0x0E);
+      return Stroke(0x08, 0x0E);
     case 0x09:
-      return InputEvent::Key(0x09, 0x0F);
+      return Stroke(0x09, 0x0F);
     case 0x0A:
-      return InputEvent::Key(0x0A, 0x1C);
+      return Stroke(0x0A, 0x1C);
     case 0x0D:
-      return InputEvent::Key(0x0D, 0x1C);
+      return Stroke(0x0D, 0x1C);
     case 0x1B:
-      return InputEvent::Key(0x1B, 0x01);
+      return Stroke(0x1B, 0x01);
     case 0x1C:
-      return InputEvent::Key(0x1C, 0x2B);
+      return Stroke(0x1C, 0x2B);
     case 0x1D:
-      return InputEvent::Key(0x1D, 0x1B);
+      return Stroke(0x1D, 0x1B);
     case 0x1E:
-      return InputEvent::Key(0x1E, 0x07);
+      return Stroke(0x1E, 0x07);
     case 0x1F:
-      return InputEvent::Key(0x1F, 0x0C);
+      return Stroke(0x1F, 0x0C);
     default:
       break;
   }
-  if (byte < 0x20) return InputEvent::Key(byte, ScanOf(byte + 0x60));  // Ctrl + letter
-  if (byte < 0x7F) return InputEvent::Key(byte, ScanOf(byte));
-  return InputEvent::Key(byte, 0);  // a character of the upper half, no key of its own
+  if (byte < 0x20) return Stroke(byte, ScanOf(byte + 0x60));  // Ctrl + letter
+  if (byte < 0x7F) return Stroke(byte, ScanOf(byte));
+  return Stroke(byte, 0);  // a character of the upper half, no key of its own
 }
 
-std::optional<InputEvent> CharacterKey(uint8_t ascii, Modifiers m) {
+std::optional<KeyStroke> CharacterKey(uint8_t ascii, Modifiers m) {
   switch (ascii) {
     case 0x08:
     case 0x7F:
@@ -101,65 +105,65 @@ std::optional<InputEvent> CharacterKey(uint8_t ascii, Modifiers m) {
   }
   const uint8_t scan = ScanOf(ascii);
   if (m.alt) {
-    if (ascii == ' ') return InputEvent::Key(' ', 0x39);
-    if (scan >= 0x02 && scan <= 0x0D) return InputEvent::Key(0, scan + 0x76);  // digit row
-    return InputEvent::Key(0, scan);
+    if (ascii == ' ') return Stroke(' ', 0x39);
+    if (scan >= 0x02 && scan <= 0x0D) return Stroke(0, scan + 0x76);  // digit row
+    return Stroke(0, scan);
   }
   if (m.ctrl) {
-    if (IsLetter(ascii)) return InputEvent::Key(ascii & 0x1F, scan);
+    if (IsLetter(ascii)) return Stroke(ascii & 0x1F, scan);
     switch (ascii) {
       case '2':
       case '@':
-        return InputEvent::Key(0x00, 0x03);
+        return Stroke(0x00, 0x03);
       case '[':
       case '{':
-        return InputEvent::Key(0x1B, 0x1A);
+        return Stroke(0x1B, 0x1A);
       case '\\':
       case '|':
-        return InputEvent::Key(0x1C, 0x2B);
+        return Stroke(0x1C, 0x2B);
       case ']':
       case '}':
-        return InputEvent::Key(0x1D, 0x1B);
+        return Stroke(0x1D, 0x1B);
       case '6':
       case '^':
-        return InputEvent::Key(0x1E, 0x07);
+        return Stroke(0x1E, 0x07);
       case '-':
       case '_':
-        return InputEvent::Key(0x1F, 0x0C);
+        return Stroke(0x1F, 0x0C);
       default:
         return std::nullopt;
     }
   }
-  if (m.shift && ascii >= 'a' && ascii <= 'z') return InputEvent::Key(ascii - 0x20, scan);
-  return InputEvent::Key(ascii, scan);
+  if (m.shift && ascii >= 'a' && ascii <= 'z') return Stroke(ascii - 0x20, scan);
+  return Stroke(ascii, scan);
 }
 
-InputEvent Named(NamedKey key, Modifiers m) {
+KeyStroke Named(NamedKey key, Modifiers m) {
   switch (key) {
     case NamedKey::kTab:
-      if (m.alt) return InputEvent::Key(0, 0xA5);
-      if (m.ctrl) return InputEvent::Key(0, 0x94);
-      if (m.shift) return InputEvent::Key(0, 0x0F);
-      return InputEvent::Key(0x09, 0x0F);
+      if (m.alt) return Stroke(0, 0xA5);
+      if (m.ctrl) return Stroke(0, 0x94);
+      if (m.shift) return Stroke(0, 0x0F);
+      return Stroke(0x09, 0x0F);
     case NamedKey::kEnter:
-      if (m.alt) return InputEvent::Key(0, 0x1C);
-      if (m.ctrl) return InputEvent::Key(0x0A, 0x1C);
-      return InputEvent::Key(0x0D, 0x1C);
+      if (m.alt) return Stroke(0, 0x1C);
+      if (m.ctrl) return Stroke(0x0A, 0x1C);
+      return Stroke(0x0D, 0x1C);
     case NamedKey::kEscape:
-      if (m.alt) return InputEvent::Key(0, 0x01);
-      return InputEvent::Key(0x1B, 0x01);
+      if (m.alt) return Stroke(0, 0x01);
+      return Stroke(0x1B, 0x01);
     case NamedKey::kBackspace:
-      if (m.alt) return InputEvent::Key(0, 0x0E);
-      if (m.ctrl) return InputEvent::Key(0x7F, 0x0E);
-      return InputEvent::Key(0x08, 0x0E);
+      if (m.alt) return Stroke(0, 0x0E);
+      if (m.ctrl) return Stroke(0x7F, 0x0E);
+      return Stroke(0x08, 0x0E);
     default:
       break;
   }
   const Codes& codes = kNamed[static_cast<int>(key)];
-  if (m.alt) return InputEvent::Key(0, codes.alt);
-  if (m.ctrl) return InputEvent::Key(0, codes.ctrl);
-  if (m.shift) return InputEvent::Key(0, codes.shift);
-  return InputEvent::Key(0, codes.normal);
+  if (m.alt) return Stroke(0, codes.alt);
+  if (m.ctrl) return Stroke(0, codes.ctrl);
+  if (m.shift) return Stroke(0, codes.shift);
+  return Stroke(0, codes.normal);
 }
 
 }  // namespace leafwell

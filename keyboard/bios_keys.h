@@ -1,11 +1,13 @@
 // The PC keyboard BIOS's character byte and scan code for each key and
-// modifier combination of a US keyboard, as INT 16h function 00h gives them.
+// modifier combination of a US keyboard, as INT 16h function 00h gives them:
+// the one key table of the hosts that turn their platform's keys into the
+// PC's (the terminal's escape sequences, the browser's key events).
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
-#include "host/terminal/input_event.h"
+#include "pc/pc.h"
 
 namespace leafwell {
 
@@ -47,14 +49,14 @@ enum class NamedKey : uint8_t {
 // A byte typed without Alt: printable characters with their key's scan code,
 // control bytes as the Ctrl combinations (08h and 7Fh Backspace, 09h Tab,
 // 0Dh Enter, 0Ah Ctrl-Enter, 00h Ctrl-2).
-InputEvent ByteKey(uint8_t byte);
+KeyStroke ByteKey(uint8_t byte);
 
 // A character key (ASCII) with modifiers, as from Esc-prefixed Alt or the
 // CSI u forms. Empty when the PC has no code for the combination.
-std::optional<InputEvent> CharacterKey(uint8_t ascii, Modifiers modifiers);
+std::optional<KeyStroke> CharacterKey(uint8_t ascii, Modifiers modifiers);
 
 // A key without a character of its own (cursor keys, function keys) or
 // Tab, Enter, Esc and Backspace with modifiers.
-InputEvent Named(NamedKey key, Modifiers modifiers);
+KeyStroke Named(NamedKey key, Modifiers modifiers);
 
 }  // namespace leafwell
