@@ -2,6 +2,7 @@
 
 #include "book/book_reader.h"
 #include "codepage/text.h"
+#include "tools/leafbook/builtin_font.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/colours.h"
 #include "tools/leafbook/commands.h"
@@ -36,8 +37,8 @@ Options:
                     ansi: the characters with terminal colours; png: a
                     640 x 400 picture (8x16 font, CGA colours)
   -o OUT            write to OUT instead of standard output (png needs it)
-  --font PSF        the 8x16 PSF font for png (default:
-                    /usr/share/consolefonts/default8x16.psf.gz)
+  --font PSF        an 8x16 PSF font file for png (default: the font built
+                    into leafbook, Debian's default8x16 console font)
   -h, --help        this text
 
 Exit status: 0 drawn, 1 no book in FILE or a file problem, 2 bad usage.
@@ -122,8 +123,8 @@ int RenderCommand(const Arguments& args) {
 
   std::vector<uint8_t> bytes;
   if (format == "png") {
-    Cp437Font font;
-    if (!LoadPsfFont(line.get("--font", kDefaultFontPath), font, error)) {
+    Cp437Font font = BuiltinFont();
+    if (line.has("--font") && !LoadPsfFont(line.get("--font"), font, error)) {
       Complain(std::cerr, "render", error);
       return kExitInput;
     }

@@ -13,9 +13,6 @@ namespace leafwell {
 inline constexpr int kGlyphWidth = 8;
 inline constexpr int kGlyphHeight = 16;
 
-// The font that `render --format png` uses unless told otherwise.
-inline constexpr char kDefaultFontPath[] = "/usr/share/consolefonts/default8x16.psf.gz";
-
 struct Cp437Font {
   // Row r of the glyph of code c: bit 7 is the leftmost pixel.
   std::array<std::array<uint8_t, kGlyphHeight>, 256> glyphs{};

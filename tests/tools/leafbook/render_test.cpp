@@ -4,6 +4,7 @@
 
 #include "book/book_reader.h"
 #include "leafbook_test_support.h"
+#include "tools/leafbook/builtin_font.h"
 #include "tools/leafbook/png_image.h"
 #include "tools/leafbook/psf_font.h"
 #include "tools/leafbook/render_output.h"
@@ -51,10 +52,15 @@ TEST(Render, BadKeysAreRefused) {
   EXPECT_EQ(error.rfind("--keys", 0), 0u) << error;
 }
 
-TEST(Font, GlyphsAreInCodePageOrder) {
+TEST(Font, TheBuiltInFontIsThePsfFontItWasMadeFrom) {
   Cp437Font font;
   std::string error;
-  ASSERT_TRUE(LoadPsfFont(kDefaultFontPath, font, error)) << error;
+  ASSERT_TRUE(LoadPsfFont(LEAFWELL_BUILTIN_FONT, font, error)) << error;
+  EXPECT_TRUE(font.glyphs == BuiltinFont().glyphs);
+}
+
+TEST(Font, GlyphsAreInCodePageOrder) {
+  const Cp437Font& font = BuiltinFont();
   for (uint8_t row : font.glyphs[0xDB]) EXPECT_EQ(row, 0xFF);  // full block
   for (uint8_t row : font.glyphs[0x20]) EXPECT_EQ(row, 0x00);  // blank
   // The left half block lights the left four pixels of every row.
