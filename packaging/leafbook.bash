@@ -1,0 +1,40 @@
+# bash completion for leafbook: its commands, each command's options, the
+# viewer names --viewer knows, the formats of render, and file names.
+_leafbook() {
+  local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
+  local commands="build attach check dump unpack render view"
+  if ((COMP_CWORD == 1)); then
+    COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
+    return
+  fi
+  case $prev in
+    --viewer)
+      COMPREPLY=($(compgen -W "terminal dos windows" -- "$cur") $(compgen -f -- "$cur"))
+      return ;;
+    --format)
+      COMPREPLY=($(compgen -W "text cells ansi png" -- "$cur"))
+      return ;;
+    --keys | --page)
+      return ;;
+    -o | --font)
+      COMPREPLY=($(compgen -f -- "$cur"))
+      return ;;
+  esac
+  local options
+  case ${COMP_WORDS[1]} in
+    build) options="-o --viewer --help" ;;
+    attach) options="--viewer -o --help" ;;
+    check) options="--help" ;;
+    dump) options="--json --help" ;;
+    unpack) options="-o --viewer --help" ;;
+    render) options="--page --keys --mono --format -o --font --help" ;;
+    view) options="--help" ;;
+    *) return ;;
+  esac
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  else
+    COMPREPLY=($(compgen -f -- "$cur"))
+  fi
+}
+complete -o filenames -F _leafbook leafbook
