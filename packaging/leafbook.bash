@@ -2,14 +2,14 @@
 # viewer names --viewer knows, the formats of render, and file names.
 _leafbook() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="build attach check dump unpack render view"
+  local commands="build attach check dump unpack render view export"
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return
   fi
   case $prev in
     --viewer)
-      COMPREPLY=($(compgen -W "terminal dos windows" -- "$cur") $(compgen -f -- "$cur"))
+      COMPREPLY=($(compgen -W "terminal dos windows web" -- "$cur") $(compgen -f -- "$cur"))
       return ;;
     --format)
       COMPREPLY=($(compgen -W "text cells ansi png" -- "$cur"))
@@ -20,6 +20,10 @@ _leafbook() {
       COMPREPLY=($(compgen -f -- "$cur"))
       return ;;
   esac
+  if [[ ${COMP_WORDS[1]} == export ]] && ((COMP_CWORD == 2)); then
+    COMPREPLY=($(compgen -W "web" -- "$cur"))
+    return
+  fi
   local options
   case ${COMP_WORDS[1]} in
     build) options="-o --viewer --help" ;;
@@ -29,6 +33,7 @@ _leafbook() {
     unpack) options="-o --viewer --help" ;;
     render) options="--page --keys --mono --format -o --font --help" ;;
     view) options="--help" ;;
+    export) options="-o --viewer --font --mouse --help" ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then

@@ -2,6 +2,7 @@
 #include <string_view>
 
 #include "book/book_reader.h"
+#include "tools/leafbook/builtin_font.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
 #include "tools/leafbook/file_io.h"
@@ -27,8 +28,8 @@ Options:
   --viewer PAGE    the web viewer's page (default: leafwell-web.html beside
                    leafbook, else the one installed with it, else
                    build-web/leafwell-web.html beside its build folder)
-  --font PSF       the 8x16 PSF font (default: the one render uses,
-                   /usr/share/consolefonts/default8x16.psf.gz)
+  --font PSF       an 8x16 PSF font file (default: the font built into
+                   leafbook, which render uses too)
   --mouse on|off   the mouse switch; by default the one in FILE's NameRecord
                    when its program part is the plain viewer, else on
   -h, --help       this text
@@ -77,7 +78,8 @@ int ExportWeb(const Arguments& args) {
       if (settings) parts.mouse_switch = settings->mouse_switch;
     }
   }
-  if (!LoadPsfFont(line.get("--font", kDefaultFontPath), parts.font, error)) {
+  parts.font = BuiltinFont();
+  if (line.has("--font") && !LoadPsfFont(line.get("--font"), parts.font, error)) {
     Complain(std::cerr, "export", error);
     return kExitInput;
   }
