@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fuzz/memory_file.h"
+#include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/simulated_pc.h"
 #include "viewer/viewer.h"
 
@@ -23,7 +24,7 @@ std::vector<Cells> PageScreens(std::span<const uint8_t> file, int limit) {
     viewer.CurrentLink = 1;
     viewer.ShowPage();
     viewer.HighlightLink();
-    screens.push_back(pc.CellsUnderPointer());
+    screens.push_back(CellsUnderPointer(pc));
   }
   return screens;
 }

@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/memory_file.h"
 #include "fuzz/viewer_script.h"
+#include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/simulated_pc.h"
 #include "viewer/viewer.h"
 
@@ -66,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(unchanged(), "the viewer leaves its program file as it was");
     return 0;
   }
-  const std::vector<uint16_t> screen_before = pc.VisibleCells();
+  const std::vector<uint16_t> screen_before = VisibleCells(pc);
   const CursorReading cursor_before = pc.cursor();
   const bool cursor_visible_before = pc.cursor_visible();
 
@@ -103,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   viewer.Leave();
 
   FuzzCheck(pc.exited() && pc.exit_code() == 0, "leaving ends the program with code 0");
-  FuzzCheck(pc.VisibleCells() == screen_before, "leaving puts the screen back as it was");
+  FuzzCheck(VisibleCells(pc) == screen_before, "leaving puts the screen back as it was");
   FuzzCheck(SameCursor(pc.cursor(), cursor_before) && pc.cursor_visible() == cursor_visible_before,
             "leaving puts the cursor back as it was");
   FuzzCheck(unchanged(), "the viewer leaves its program file as it was");

@@ -1,5 +1,7 @@
 #include "host/scripted/scripted_machine.h"
 
+#include "pc/simulated/cell_vectors.h"
+
 namespace leafwell {
 
 namespace {
@@ -57,11 +59,11 @@ void ScriptedMachine::Apply(const ScriptEvent& event) {
 }
 
 ScreenPicture ScriptedMachine::Screen() const {
-  return ScreenPicture::FromScreen(pc_->VisibleCells());
+  return ScreenPicture::FromScreen(VisibleCells(*pc_));
 }
 
 ScreenPicture ScriptedMachine::ScreenUnderPointer() const {
-  return ScreenPicture::FromScreen(pc_->CellsUnderPointer());
+  return ScreenPicture::FromScreen(CellsUnderPointer(*pc_));
 }
 
 }  // namespace leafwell

@@ -64,7 +64,8 @@ RunResult RunScript(const std::vector<uint8_t>& program_file, const Script& scri
   if (options.snapshot_each_event && result.events_used > result.after_events.size()) {
     result.after_events.push_back(result.final);
   }
-  result.stdout_text = machine.pc().captured_stdout();
+  const HostText& printed = machine.pc().captured_stdout();
+  result.stdout_text.assign(printed.data(), printed.size());
   if (machine.pc().exited()) result.exit_code = machine.pc().exit_code();
   return result;
 }

@@ -1,3 +1,4 @@
+#include "pc/simulated/cell_vectors.h"
 #include "host/terminal/terminal_session.h"
 
 #include <errno.h>
@@ -72,7 +73,7 @@ void TerminalSession::WatchMouseReset() {
 }
 
 void TerminalSession::Present() {
-  const std::vector<uint16_t> cells = pc_.VisibleCells();
+  const std::vector<uint16_t> cells = VisibleCells(pc_);
   const CursorReading cursor = pc_.cursor();
   const int screen_columns = pc_.config().columns;
   const int screen_rows = static_cast<int>(cells.size()) / screen_columns;

@@ -27,8 +27,8 @@ AdapterProfile Profile(const char* name, uint16_t code) {
 
 }  // namespace
 
-std::vector<AdapterProfile> StandardAdapterProfiles() {
-  std::vector<AdapterProfile> all;
+PlainVector<AdapterProfile> StandardAdapterProfiles() {
+  PlainVector<AdapterProfile> all;
 
   // Step 1: 3BAh bit 7 steady; step 2: no 1A00h; step 3: no 12h;
   // step 4: controller B4h -> 1.

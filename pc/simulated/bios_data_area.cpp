@@ -108,7 +108,7 @@ void SimulatedPc::State::PowerOn() {
 
   // Every page blank in the normal attribute. The eight pages end below
   // 1 MiB whatever the mode, so no address wraps.
-  uint8_t* text = memory.get() + Linear(video_segment, 0);
+  uint8_t* text = memory + Linear(video_segment, 0);
   for (uint32_t i = 0; i < 8u * page_size; i += 2) {
     text[i] = kBlank;
     text[i + 1] = kNormalAttribute;

@@ -1,13 +1,13 @@
 // INT 21h file services (3Ch, 3Dh, 3Eh, 3Fh, 40h, 42h) over real host files,
 // DOS error codes from errno, and critical errors injected through the
 // interrupt 24h vector.
+#include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
 
 #include "pc/simulated/machine_state.h"
 
@@ -47,16 +47,21 @@ uint16_t DosErrorFromErrno(int error) {
 // "C:NAME" (a drive, a colon, no directory) is NAME in the current directory
 // of that drive, which the configuration maps to one host directory; every
 // other name is taken as a host path.
-std::string HostPath(const MachineConfig& config, const char* name) {
-  std::string dos(name);
+// Writes the host path to out; false when it is longer than a path can be.
+bool HostPath(const MachineConfig& config, const char* name, char (&out)[PATH_MAX]) {
   const bool drive_relative =
-      dos.size() > 2 && dos[1] == ':' &&
-      ((dos[0] >= 'A' && dos[0] <= 'Z') || (dos[0] >= 'a' && dos[0] <= 'z')) &&
-      dos.find_first_of("/\\") == std::string::npos;
-  if (!drive_relative) return dos;
-  std::string dir = config.drive_directory.empty() ? "." : config.drive_directory;
-  if (dir.back() != '/') dir += '/';
-  return dir + dos.substr(2);
+      strlen(name) > 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
+      strpbrk(name, "/\\") == nullptr;
+  int length;
+  if (!drive_relative) {
+    length = snprintf(out, sizeof out, "%s", name);
+  } else {
+    const char* dir = config.drive_directory.empty() ? "." : config.drive_directory.c_str();
+    const bool slash = dir[strlen(dir) - 1] == '/';
+    length = snprintf(out, sizeof out, "%s%s%s", dir, slash ? "" : "/", name + 2);
+  }
+  return length >= 0 && static_cast<size_t>(length) < sizeof out;
 }
 
 DosResult Failed(uint16_t error) { return DosResult{true, error}; }
@@ -82,13 +87,13 @@ void SimulatedPc::State::CloseAllFiles() {
     if (fd >= 0) ::close(fd);
     fd = -1;
   }
-  open_files.fill(OpenFile{});
+  for (OpenFile& file : open_files) file = OpenFile{};
 }
 
 namespace {
 
 // A handle slot for a new host fd, or -1 when the table is full.
-int FreeHandle(const std::array<int, kDosHandles>& handles) {
+int FreeHandle(const int (&handles)[kDosHandles]) {
   for (int h = kFirstFileHandle; h < kDosHandles; ++h) {
     if (handles[h] < 0) return h;
   }
@@ -96,7 +101,7 @@ int FreeHandle(const std::array<int, kDosHandles>& handles) {
 }
 
 // The host fd behind a file handle, or -1.
-int HostFd(const std::array<int, kDosHandles>& handles, uint16_t handle) {
+int HostFd(const int (&handles)[kDosHandles], uint16_t handle) {
   return handle < kDosHandles ? handles[handle] : -1;
 }
 
@@ -131,15 +136,16 @@ DosResult SimulatedPc::State::OpenHostFile(const char* name, int flags) {
   State& s = *this;
   const int handle = FreeHandle(s.handles);
   if (handle < 0) return Failed(dos_error::kTooManyOpenFiles);
-  const std::string path = HostPath(s.config, name);
+  char path[PATH_MAX];
+  if (!HostPath(s.config, name, path)) return Failed(dos_error::kPathNotFound);
   // The DOS read-only attribute is the missing owner write bit; it holds even
   // for a host user (root) whom the permission bits do not stop.
   struct stat info;
-  if ((flags & O_ACCMODE) != O_RDONLY && ::stat(path.c_str(), &info) == 0 &&
-      S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR)) {
+  if ((flags & O_ACCMODE) != O_RDONLY && ::stat(path, &info) == 0 && S_ISREG(info.st_mode) &&
+      !(info.st_mode & S_IWUSR)) {
     return Failed(dos_error::kAccessDenied);
   }
-  const int fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  const int fd = ::open(path, flags | O_CLOEXEC, 0666);
   if (fd < 0) return Failed(DosErrorFromErrno(errno));
   // Directories open on the host but never as DOS files.
   const bool known = ::fstat(fd, &info) == 0;
@@ -224,8 +230,8 @@ DosResult SimulatedPc::DosRead(uint16_t handle, void* buffer, uint16_t count) {
     if (block == nullptr) return Failed(DosErrorFromErrno(errno));
     const size_t at = file.position % OpenFile::kBlockBytes;
     if (at >= length) break;  // the end of the file
-    const size_t n = std::min<size_t>(count - done, length - at);
-    std::memcpy(bytes + done, block + at, n);
+    const size_t n = count - done < length - at ? count - done : length - at;
+    memcpy(bytes + done, block + at, n);
     done += n;
     file.position += n;
   }

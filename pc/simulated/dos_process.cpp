@@ -2,8 +2,8 @@
 // (19h), the program segment prefix (62h) with its command tail and
 // environment block, vectors (35h/25h), program end (4Ch) and the standard
 // output handle's sink.
-#include <algorithm>
-#include <cstring>
+#include <stdio.h>
+#include <string.h>
 
 #include "pc/simulated/machine_state.h"
 
@@ -32,7 +32,7 @@ void SimulatedPc::State::LayOutProcess() {
   Poke(psp + kPspDosCall, 0xCD);
   Poke(psp + kPspDosCall + 1, 0x21);
   Poke(psp + kPspDosCall + 2, 0xCB);
-  const size_t tail = std::min(c.command_tail.size(), kTailMax);
+  const size_t tail = c.command_tail.size() < kTailMax ? c.command_tail.size() : kTailMax;
   Poke(psp + kPspTailLength, static_cast<uint8_t>(tail));
   for (size_t i = 0; i < tail; ++i)
     Poke(psp + kPspTailText + static_cast<uint32_t>(i), static_cast<uint8_t>(c.command_tail[i]));
@@ -42,23 +42,20 @@ void SimulatedPc::State::LayOutProcess() {
   // list, a word (count of strings that follow, 1), and from DOS 3 on the
   // program's own path; under DOS 2 nothing stands behind the word.
   const char drive = static_cast<char>('A' + c.current_drive);
-  std::string block;
-  for (const std::string& var :
-       {std::string("COMSPEC=") + drive + ":\\COMMAND.COM", std::string("PATH=") + drive + ":\\"}) {
-    block += var;
-    block += '\0';
-  }
-  block += '\0';
-  block += '\x01';
-  block += '\0';
+  char block[layout::kEnvironmentBytes] = {};
+  int length = snprintf(block, sizeof block, "COMSPEC=%c:\\COMMAND.COM%cPATH=%c:\\%c%c\x01%c",
+                        drive, '\0', drive, '\0', '\0', '\0');
   if (c.dos_major >= 3) {
-    block += c.own_path;
-    block += '\0';
+    // The path and its NUL, cut where the block ends (its last byte stays 0).
+    const size_t room = sizeof block - 1 - static_cast<size_t>(length);
+    const size_t path = c.own_path.size() + 1 < room ? c.own_path.size() + 1 : room;
+    memcpy(block + length, c.own_path.c_str(), path);
+    length += static_cast<int>(path);
   }
-  block.resize(std::min<size_t>(block.size(), layout::kEnvironmentBytes - 1));
   const uint32_t env = Linear(layout::kEnvironmentSegment, 0);
-  for (size_t i = 0; i < block.size(); ++i)
+  for (int i = 0; i < length; ++i) {
     Poke(env + static_cast<uint32_t>(i), static_cast<uint8_t>(block[i]));
+  }
 }
 
 uint16_t SimulatedPc::DosVersion() {
@@ -87,10 +84,10 @@ bool SimulatedPc::exited() const { return state_->exited; }
 
 uint8_t SimulatedPc::exit_code() const { return state_->exit_code; }
 
-void SimulatedPc::SetStdoutSink(std::function<void(const char*, size_t)> sink) {
+void SimulatedPc::SetStdoutSink(Callback<void(const char*, size_t)> sink) {
   state_->stdout_sink = std::move(sink);
 }
 
-const std::string& SimulatedPc::captured_stdout() const { return state_->captured_stdout; }
+const HostText& SimulatedPc::captured_stdout() const { return state_->captured_stdout; }
 
 }  // namespace leafwell

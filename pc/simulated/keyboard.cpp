@@ -15,7 +15,7 @@ constexpr int kEmptyPollsBeforeIdle = 2;
 bool SimulatedPc::KeyWaiting() {
   State& s = *state_;
   ++s.stats.keyboard_polls;
-  if (!s.keys.empty()) {
+  if (s.KeysWaiting()) {
     s.empty_polls = 0;
     return true;
   }
@@ -24,7 +24,7 @@ bool SimulatedPc::KeyWaiting() {
     // Whatever the handler pushes is there for this very poll, as a key
     // typed a moment earlier would be.
     if (s.idle_handler) s.idle_handler();
-    return !s.keys.empty();
+    return s.KeysWaiting();
   }
   return false;
 }
@@ -33,10 +33,13 @@ KeyStroke SimulatedPc::ReadKey() {
   State& s = *state_;
   // The BIOS would wait; the host is asked once, and an empty answer reads
   // as a key with both bytes 0.
-  if (s.keys.empty() && s.idle_handler) s.idle_handler();
-  if (s.keys.empty()) return KeyStroke{0, 0};
-  const KeyStroke key = s.keys.front();
-  s.keys.pop_front();
+  if (!s.KeysWaiting() && s.idle_handler) s.idle_handler();
+  if (!s.KeysWaiting()) return KeyStroke{0, 0};
+  const KeyStroke key = s.keys[s.next_key++];
+  if (s.next_key == s.keys.size()) {  // all read: the queue starts afresh
+    s.keys.clear();
+    s.next_key = 0;
+  }
   return key;
 }
 
@@ -45,9 +48,9 @@ void SimulatedPc::PushKey(uint8_t character, uint8_t scan) {
   state_->NoteHostInput();
 }
 
-size_t SimulatedPc::pending_keys() const { return state_->keys.size(); }
+size_t SimulatedPc::pending_keys() const { return state_->keys.size() - state_->next_key; }
 
-void SimulatedPc::SetIdleHandler(std::function<void()> handler) {
+void SimulatedPc::SetIdleHandler(Callback<void()> handler) {
   state_->idle_handler = std::move(handler);
 }
 

@@ -3,15 +3,11 @@
 // Tests and hosts use simulated_pc.h only.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <deque>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
+#include "pc/simulated/callback.h"
+#include "pc/simulated/plain_vector.h"
 #include "pc/simulated/simulated_pc.h"
 
 namespace leafwell {
@@ -105,31 +101,29 @@ struct OpenFile {
 
   bool regular = false;
   uint64_t position = 0;
-  std::vector<uint8_t> storage;                     // kBlocks blocks, allocated at the first read
-  std::array<uint64_t, kBlocks> numbers = Empty();  // block number in each slot
-  std::array<size_t, kBlocks> lengths = {};         // bytes in each slot (short at the end)
-  size_t next_slot = 0;                             // the slot filled next
+  PlainVector<uint8_t> storage;  // kBlocks blocks, allocated at the first read
+  uint64_t numbers[kBlocks] = {kNoBlock, kNoBlock, kNoBlock, kNoBlock,
+                               kNoBlock, kNoBlock, kNoBlock, kNoBlock};  // block in each slot
+  size_t lengths[kBlocks] = {};  // bytes in each slot (short at the end)
+  size_t next_slot = 0;          // the slot filled next
 
-  static std::array<uint64_t, kBlocks> Empty() {
-    std::array<uint64_t, kBlocks> none;
-    none.fill(kNoBlock);
-    return none;
+  void Forget() {
+    for (uint64_t& number : numbers) number = kNoBlock;
   }
-  void Forget() { numbers = Empty(); }
 };
-
-struct FreeMemory {
-  void operator()(uint8_t* bytes) const { std::free(bytes); }
-};
+static_assert(OpenFile::kBlocks == 8, "numbers lists one kNoBlock per slot");
 
 struct SimulatedPc::State {
   explicit State(const MachineConfig& c);
+  ~State();
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
 
   MachineConfig config;
   MachineStats stats;
   // Zeroed by calloc, which leaves the pages the machine never touches to
   // the host's zero page: most of the megabyte is never resident.
-  std::unique_ptr<uint8_t[], FreeMemory> memory;
+  uint8_t* memory;
   uint16_t video_segment = 0xB800;
   bool interrupts_enabled = true;
 
@@ -140,24 +134,26 @@ struct SimulatedPc::State {
   bool retrace_fresh = false;  // the last 3DAh read saw bit 0 go to 1
 
   // Keyboard.
-  std::deque<KeyStroke> keys;
+  PlainVector<KeyStroke> keys;  // keys[next_key] is read next
+  size_t next_key = 0;
   int empty_polls = 0;
-  std::function<void()> idle_handler;
+  Callback<void()> idle_handler;
+  bool KeysWaiting() const { return next_key < keys.size(); }
 
   // Video BIOS.
-  std::function<void()> bell_handler;
+  Callback<void()> bell_handler;
 
   // Mouse.
   MouseDriverState mouse;
 
   // DOS.
-  std::array<int, kDosHandles> handles;  // host fd, -1 when free
-  std::array<OpenFile, kDosHandles> open_files;
-  std::function<void(const char*, size_t)> stdout_sink;
-  std::string captured_stdout;
+  int handles[kDosHandles];  // host fd, -1 when free
+  OpenFile open_files[kDosHandles];
+  Callback<void(const char*, size_t)> stdout_sink;
+  HostText captured_stdout;
   bool exited = false;
   uint8_t exit_code = 0;
-  std::vector<CriticalEntry> critical_entries;
+  PlainVector<CriticalEntry> critical_entries;
   bool critical_error_pending = false;
 
   // --- memory_map.cpp ---

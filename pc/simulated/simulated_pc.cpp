@@ -2,60 +2,65 @@
 // switches hosts and tests use.
 #include "pc/simulated/simulated_pc.h"
 
-#include <cstdlib>
-#include <new>
+#include <stdlib.h>
 
 #include "pc/simulated/machine_state.h"
 
 namespace leafwell {
 
 SimulatedPc::State::State(const MachineConfig& c)
-    : config(c), memory(static_cast<uint8_t*>(std::calloc(layout::kMemoryBytes, 1))) {
-  if (!memory) throw std::bad_alloc();
-  handles.fill(-1);
+    : config(c), memory(static_cast<uint8_t*>(calloc(layout::kMemoryBytes, 1))) {
+  if (memory == nullptr) abort();  // out of memory, as the standard allocator would end
+  for (int& handle : handles) handle = -1;
   PowerOn();
 }
 
-SimulatedPc::SimulatedPc(const MachineConfig& config) : state_(std::make_unique<State>(config)) {}
+SimulatedPc::State::~State() { free(memory); }
 
-SimulatedPc::~SimulatedPc() { state_->CloseAllFiles(); }
+SimulatedPc::SimulatedPc(const MachineConfig& config) : state_(new State(config)) {}
+
+SimulatedPc::~SimulatedPc() {
+  state_->CloseAllFiles();
+  delete state_;
+}
 
 const MachineConfig& SimulatedPc::config() const { return state_->config; }
 
 MachineStats& SimulatedPc::stats() { return state_->stats; }
 
-uint8_t* SimulatedPc::memory() { return state_->memory.get(); }
+uint8_t* SimulatedPc::memory() { return state_->memory; }
 
 uint16_t SimulatedPc::video_segment() const { return state_->video_segment; }
 
-std::vector<uint16_t> SimulatedPc::VisibleCells() const {
+size_t SimulatedPc::cell_count() const {
+  return static_cast<size_t>(state_->Columns()) * state_->Rows();
+}
+
+void SimulatedPc::CopyVisibleCells(uint16_t* cells) const {
   const State& s = *state_;
-  const size_t count = static_cast<size_t>(s.Columns()) * s.Rows();
+  const size_t count = cell_count();
   const uint32_t base = s.PageBase(s.ActivePage());
-  std::vector<uint16_t> cells(count);
   if (base + count * 2 <= layout::kMemoryBytes) {
     // The usual case, read straight: the page ends below 1 MiB.
-    const uint8_t* bytes = s.memory.get() + base;
+    const uint8_t* bytes = s.memory + base;
     for (size_t i = 0; i < count; ++i) {
       cells[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
     }
-    return cells;
+    return;
   }
   for (size_t i = 0; i < count; ++i) cells[i] = s.PeekWord(base + static_cast<uint32_t>(i) * 2);
-  return cells;
 }
 
-std::vector<uint16_t> SimulatedPc::CellsUnderPointer() const {
+void SimulatedPc::CopyCellsUnderPointer(uint16_t* cells) const {
   const State& s = *state_;
-  std::vector<uint16_t> cells = VisibleCells();
+  CopyVisibleCells(cells);
   if (s.mouse.drawn) {
     const uint32_t base = s.PageBase(s.ActivePage());
     if (s.mouse.drawn_at >= base) {
       const size_t index = (s.mouse.drawn_at - base) / 2;
-      if (index < cells.size()) cells[index] = s.mouse.saved_cell;
+      if (index < cell_count()) cells[index] = s.mouse.saved_cell;
     }
   }
-  return cells;
 }
 
 CursorReading SimulatedPc::cursor() const {
@@ -70,7 +75,7 @@ bool SimulatedPc::cursor_visible() const {
   return (state_->BdaByte(bda::kCursorStart) & 0x20) == 0;
 }
 
-void SimulatedPc::SetBellHandler(std::function<void()> handler) {
+void SimulatedPc::SetBellHandler(Callback<void()> handler) {
   state_->bell_handler = std::move(handler);
 }
 

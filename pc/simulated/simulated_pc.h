@@ -4,19 +4,18 @@
 // core on it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
-#include <string>
-#include <vector>
 
 #include "pc/pc.h"
+#include "pc/simulated/callback.h"
+#include "pc/simulated/plain_vector.h"
 
 namespace leafwell {
 
 // What the display hardware and its BIOS answer.
 struct AdapterProfile {
-  std::string name;
+  const char* name = "";
   uint8_t crt_port_byte = 0xD4;      // 0040h:0063h: B4h monochrome, D4h colour
   bool hercules_toggle = false;      // bit 7 of port 3BAh toggles
   bool display_combination = false;  // INT 10h 1A00h answers 1Ah
@@ -29,7 +28,7 @@ struct AdapterProfile {
 };
 
 // Profiles for real hardware, one or more per adapter code 1..11.
-std::vector<AdapterProfile> StandardAdapterProfiles();
+PlainVector<AdapterProfile> StandardAdapterProfiles();
 AdapterProfile ProfileForCode(uint16_t adapter_code);
 
 struct MachineConfig {
@@ -39,14 +38,14 @@ struct MachineConfig {
   uint8_t dos_major = 6;
   uint8_t dos_minor = 22;
   uint8_t current_drive = 2;     // C:
-  std::string command_tail;      // as typed after the program name
-  std::string own_path;          // placed behind the environment (DOS 3+)
+  HostText command_tail;         // as typed after the program name
+  HostText own_path;             // placed behind the environment (DOS 3+)
   bool mouse_driver = true;      // a driver answers at interrupt 33h
   bool mouse_vector_set = true;  // the 33h vector is non-zero
   uint16_t mouse_buttons = 2;
   // Host directory that stands for the current directory of every drive
   // ("C:NAME" opens NAME there); other names are host paths.
-  std::string drive_directory = ".";
+  HostText drive_directory = ".";
 };
 
 // Counters and switches tests use to see what the core did.
@@ -113,11 +112,14 @@ class SimulatedPc final : public Pc {
   MachineStats& stats();
   uint8_t* memory();  // the 1 MiB image
   uint16_t video_segment() const;
+  // The number of cells of the active page (columns x rows).
+  size_t cell_count() const;
   // The cells of the active page as the display shows them (pointer drawn):
-  // character in the low byte, attribute in the high byte.
-  std::vector<uint16_t> VisibleCells() const;
-  // The cells with the software pointer taken out.
-  std::vector<uint16_t> CellsUnderPointer() const;
+  // character in the low byte, attribute in the high byte; cell_count() of
+  // them are written to out.
+  void CopyVisibleCells(uint16_t* out) const;
+  // The same with the software pointer taken out.
+  void CopyCellsUnderPointer(uint16_t* out) const;
   CursorReading cursor() const;  // active page's cursor
   bool cursor_visible() const;
 
@@ -134,12 +136,12 @@ class SimulatedPc final : public Pc {
   // Called when the core has polled the keyboard and the mouse twice in a row
   // and nothing arrived; the host presents the screen and waits for input
   // (or, in a scripted run, feeds the next event or stops the run).
-  void SetIdleHandler(std::function<void()> handler);
+  void SetIdleHandler(Callback<void()> handler);
   // Standard output (handle 1); captured when no sink is set.
-  void SetStdoutSink(std::function<void(const char*, size_t)> sink);
-  const std::string& captured_stdout() const;
+  void SetStdoutSink(Callback<void(const char*, size_t)> sink);
+  const HostText& captured_stdout() const;
   // Called after every teletype bell (character 07h).
-  void SetBellHandler(std::function<void()> handler);
+  void SetBellHandler(Callback<void()> handler);
 
   // DOS: the next file call (open, create, read, seek, close) raises a
   // critical error; the interrupt 24h vector decides its answer.
@@ -149,7 +151,7 @@ class SimulatedPc final : public Pc {
 
  private:
   struct State;
-  std::unique_ptr<State> state_;
+  State* state_;
 };
 
 }  // namespace leafwell

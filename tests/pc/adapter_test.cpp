@@ -49,7 +49,7 @@ uint16_t WalkIdentification(Pc& pc) {
 
 std::string TestName(const testing::TestParamInfo<AdapterProfile>& info) {
   std::string name;
-  for (char c : info.param.name) {
+  for (char c : std::string(info.param.name)) {
     if (std::isalnum(static_cast<unsigned char>(c))) name += c;
   }
   return name;
@@ -118,7 +118,7 @@ TEST(ProfileSet, ReachesAllElevenCodesAndProfileForCodeMatches) {
   EXPECT_EQ(codes, (std::set<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
   for (uint16_t code = 1; code <= 11; ++code) {
     EXPECT_EQ(ProfileForCode(code).expected_code, code);
-    EXPECT_FALSE(ProfileForCode(code).name.empty());
+    EXPECT_STRNE(ProfileForCode(code).name, "");
   }
 }
 

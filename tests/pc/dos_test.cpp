@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/simulated_pc.h"
 #include "tests/support/scratch_folder.h"
 
@@ -23,7 +24,7 @@ namespace fs = std::filesystem;
 
 class Dos : public testing::Test {
  protected:
-  Dos() { config_.drive_directory = dir_; }
+  Dos() { config_.drive_directory = dir_.string(); }
   void MakeFile(const std::string& name, const std::string& bytes, bool read_only = false) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
     if (read_only) fs::permissions(dir_ / name, fs::perms::owner_read | fs::perms::group_read);
@@ -192,7 +193,7 @@ TEST_F(Dos, StandardOutputIsCapturedOrSentToTheSink) {
   EXPECT_EQ(captured.DosWrite(1, "Leafwell\r\n", 10).value, 10);
   captured.DosWrite(1, "two", 3);
   EXPECT_EQ(captured.captured_stdout(), "Leafwell\r\ntwo");
-  EXPECT_EQ(captured.VisibleCells()[0], 0x0720);  // not echoed on the screen
+  EXPECT_EQ(VisibleCells(captured)[0], 0x0720);  // not echoed on the screen
 
   SimulatedPc sunk(config_);
   std::string sink;

@@ -2,6 +2,7 @@
 // the video BIOS services of the simulated PC.
 #include <gtest/gtest.h>
 
+#include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/simulated_pc.h"
 
 namespace leafwell {
@@ -84,7 +85,7 @@ TEST_P(BiosDataArea, IsFilledAsTheBiosLeavesIt) {
   for (uint32_t i = 0; i < 8u * m.page_size; i += 2) {
     ASSERT_EQ(pc.ReadWord(m.video_segment, static_cast<uint16_t>(i)), 0x0720) << i;
   }
-  const std::vector<uint16_t> cells = pc.VisibleCells();
+  const std::vector<uint16_t> cells = VisibleCells(pc);
   EXPECT_EQ(cells.size(), size_t{m.columns} * m.rows);
 }
 
@@ -161,12 +162,12 @@ TEST(VideoBios, TeletypeBellRingsWithoutTouchingTheScreen) {
   int rung = 0;
   pc.SetBellHandler([&] { ++rung; });
   pc.SetCursorPosition(0, 5, 7);
-  const std::vector<uint16_t> before = pc.VisibleCells();
+  const std::vector<uint16_t> before = VisibleCells(pc);
   pc.Teletype(0x07);
   pc.Teletype(0x07);
   EXPECT_EQ(pc.stats().bell_count, 2u);
   EXPECT_EQ(rung, 2);
-  EXPECT_EQ(pc.VisibleCells(), before);
+  EXPECT_EQ(VisibleCells(pc), before);
   EXPECT_EQ(pc.cursor().row, 5);
   EXPECT_EQ(pc.cursor().column, 7);
 }
@@ -185,7 +186,7 @@ TEST(VideoBios, TeletypeWritesAtTheCursorAndHandlesLineControls) {
     EXPECT_EQ(pc.cursor().row, s.row) << int{s.character};
     EXPECT_EQ(pc.cursor().column, s.column) << int{s.character};
   }
-  const std::vector<uint16_t> cells = pc.VisibleCells();
+  const std::vector<uint16_t> cells = VisibleCells(pc);
   EXPECT_EQ(cells[2 * 80 + 78], 0x1E41);
   EXPECT_EQ(cells[2 * 80 + 79], 0x0742);
   EXPECT_EQ(cells[3 * 80 + 0], 0x0743);
@@ -199,7 +200,7 @@ TEST(VideoBios, TeletypeScrollsAtTheBottom) {
   pc.Teletype('Z');
   pc.Teletype(0x0A);
   EXPECT_EQ(pc.cursor().row, 24);
-  const std::vector<uint16_t> cells = pc.VisibleCells();
+  const std::vector<uint16_t> cells = VisibleCells(pc);
   EXPECT_EQ(cells[0] & 0xFF, 'X');
   EXPECT_EQ(cells[size_t{23} * 80] & 0xFF, 'Z');
   EXPECT_EQ(cells[size_t{24} * 80], 0x0720);

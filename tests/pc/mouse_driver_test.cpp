@@ -2,6 +2,7 @@
 // in text memory, position units and press data.
 #include <gtest/gtest.h>
 
+#include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/simulated_pc.h"
 
 namespace leafwell {
@@ -53,10 +54,10 @@ TEST(MouseReset, HidesCentresClearsAndSetsDefaultMasks) {
     pc.MoveMouse(8, 8);
     pc.SetMouseButton(0, true);
     pc.SetMouseButton(0, false);
-    const std::vector<uint16_t> before_reset = pc.CellsUnderPointer();
+    const std::vector<uint16_t> before_reset = CellsUnderPointer(pc);
     pc.MouseResetDriver();
     EXPECT_FALSE(pc.mouse_pointer_visible());
-    EXPECT_EQ(pc.VisibleCells(), before_reset);  // the pointer was taken down
+    EXPECT_EQ(VisibleCells(pc), before_reset);  // the pointer was taken down
     EXPECT_EQ(pc.mouse_screen_mask(), 0x77FF);
     EXPECT_EQ(pc.mouse_pointer_mask(), 0x7700);
     const MouseReading r = pc.MouseReadPosition();
@@ -75,7 +76,7 @@ TEST(MouseDriver, WithoutADriverEverythingIsSilent) {
   pc.MouseShowPointer();
   pc.MoveMouse(100, 50);
   pc.SetMouseButton(0, true);
-  const std::vector<uint16_t> cells = pc.VisibleCells();
+  const std::vector<uint16_t> cells = VisibleCells(pc);
   for (uint16_t cell : cells) ASSERT_EQ(cell, 0x0720);
   const MouseReading r = pc.MouseReadPosition();
   EXPECT_EQ(r.buttons | r.x | r.y, 0);
@@ -103,7 +104,7 @@ TEST(MouseDriver, VisibilityCounterCapsAtZero) {
         pc.MouseHidePointer();
       EXPECT_EQ(pc.mouse_pointer_visible(), c.visible[i] == '1') << c.steps << " step " << i;
       // The pointer is in text memory exactly while it is visible.
-      EXPECT_EQ(pc.VisibleCells() != pc.CellsUnderPointer(), c.visible[i] == '1') << c.steps;
+      EXPECT_EQ(VisibleCells(pc) != CellsUnderPointer(pc), c.visible[i] == '1') << c.steps;
     }
   }
   SimulatedPc pc;
@@ -129,8 +130,8 @@ TEST(MousePointer, IsDrawnAsCellAndScreenMaskXorPointerMask) {
     pc.MouseDefineTextPointer(0, c.screen_mask, c.pointer_mask);
     pc.MouseShowPointer();
     EXPECT_EQ(Cell(pc, 12, 40), c.shown) << std::hex << c.screen_mask;
-    EXPECT_EQ(pc.VisibleCells()[12 * 80 + 40], c.shown);
-    EXPECT_EQ(pc.CellsUnderPointer()[12 * 80 + 40], c.cell);
+    EXPECT_EQ(VisibleCells(pc)[12 * 80 + 40], c.shown);
+    EXPECT_EQ(CellsUnderPointer(pc)[12 * 80 + 40], c.cell);
     pc.MouseHidePointer();
     EXPECT_EQ(Cell(pc, 12, 40), c.cell);
   }
@@ -214,7 +215,7 @@ TEST(MousePosition, UnitsFollowTheColumnCountAndMovesAreClamped) {
     const MouseReading r = pc.MouseReadPosition();
     EXPECT_EQ(r.x, c.want_x) << int{c.columns} << " " << c.x;
     EXPECT_EQ(r.y, c.want_y);
-    const std::vector<uint16_t> cells = pc.VisibleCells();
+    const std::vector<uint16_t> cells = VisibleCells(pc);
     EXPECT_EQ(cells[c.pointer_row * c.columns + c.pointer_column], 0x0E58)
         << int{c.columns} << " " << c.x;
   }

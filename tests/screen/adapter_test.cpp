@@ -44,7 +44,8 @@ TEST_P(StandardProfileTest, GivesItsCodeSegmentAndSnowPort) {
 
 std::string ProfileName(const testing::TestParamInfo<AdapterProfile>& param) {
   std::string name = std::to_string(param.param.expected_code) + "_";
-  for (char c : param.param.name) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  for (char c : std::string(param.param.name))
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name + "_" + std::to_string(param.index);
 }
 

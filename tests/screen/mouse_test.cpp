@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/simulated/cell_vectors.h"
 #include "screen_rig.h"
 
 namespace leafwell {
@@ -120,7 +121,7 @@ TEST(TextPointer, InvertedPointerShowsOnScreen) {
   rig.mouse.MouseSetTextPointer(kInvertColour, kInvertColour);
   rig.mouse.MouseShow();
   // Both colours inverted, intensity and blink dropped.
-  EXPECT_EQ(rig.pc.VisibleCells()[0], 0x6041);
+  EXPECT_EQ(VisibleCells(rig.pc)[0], 0x6041);
 }
 
 struct PositionCase {

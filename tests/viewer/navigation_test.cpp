@@ -8,6 +8,7 @@
 
 #include "host/scripted/picture_assert.h"
 #include "host/scripted/scripted_run.h"
+#include "pc/simulated/cell_vectors.h"
 #include "tests/viewer/viewer_test_support.h"
 
 namespace leafwell {
@@ -229,7 +230,7 @@ TEST(NavigationTest, LeavingPutsBackTheScreenAndTheCursor) {
   const BookSpec book = MakeBook({first, MakePage(10, 10, 3, 20)});
   SimulatedPc reference;
   LayOutScreen(reference);
-  const ScreenPicture screen = ScreenPicture::FromScreen(reference.VisibleCells());
+  const ScreenPicture screen = ScreenPicture::FromScreen(VisibleCells(reference));
   const CursorReading cursor = reference.cursor();
 
   for (const char* ending : {"Esc", "click:right", "Tab Enter PgUp move:3,5 click:right"}) {

@@ -15,6 +15,7 @@
 
 #include "book/book_writer.h"
 #include "book/records.h"
+#include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/simulated_pc.h"
 #include "tests/support/scratch_folder.h"
 #include "viewer/viewer.h"
@@ -216,7 +217,7 @@ TEST_F(StartupTest, WrittenBookIsAcceptedAndFileOneStaysOpen) {
   // Pages are read through file 1, still open: page 1's first row shows on
   // screen row 3 from column 5.
   viewer_->PrepareScreen();
-  const std::vector<uint16_t> cells = pc_->VisibleCells();
+  const std::vector<uint16_t> cells = VisibleCells(*pc_);
   std::string row;
   for (int column = 5; column <= 8; ++column) {
     row += static_cast<char>(cells[(3 - 1) * 80 + column - 1] & 0xFF);
@@ -375,7 +376,7 @@ TEST_F(StartupTest, EveryBrokenBookIsRejectedTheSameWay) {
 
 TEST_F(StartupTest, ReadOnlyProgramFileNeedsReadOnlyOpening) {
   UseProgramFile(HandMadeBook());
-  std::filesystem::permissions(config_.own_path, std::filesystem::perms::owner_read);
+  std::filesystem::permissions(config_.own_path.c_str(), std::filesystem::perms::owner_read);
   EXPECT_FALSE(RunStartUp());
   ExpectRejectedEnd();
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "host/scripted/scripted_machine.h"
+#include "pc/simulated/cell_vectors.h"
 
 namespace leafwell {
 namespace {
@@ -36,7 +37,8 @@ bool CaptureScreen(const std::vector<uint8_t>& file, const CaptureRequest& reque
   Viewer& viewer = machine.viewer();
   try {
     if (!viewer.StartUp()) {
-      error = "the viewer rejects the file: " + machine.pc().captured_stdout();
+      error = "the viewer rejects the file: ";
+      error.append(machine.pc().captured_stdout().data(), machine.pc().captured_stdout().size());
       while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
       return false;
     }
@@ -47,7 +49,7 @@ bool CaptureScreen(const std::vector<uint8_t>& file, const CaptureRequest& reque
   } catch (const ScriptPlayed&) {
   }
   machine.pc().SetIdleHandler(nullptr);
-  cells = machine.pc().CellsUnderPointer();
+  cells = CellsUnderPointer(machine.pc());
   return true;
 }
 
