@@ -20,7 +20,7 @@ namespace {
 
 using namespace leafwell;
 
-std::string Describe(const std::vector<InputEvent>& events) {
+std::string Describe(const InputEvents& events) {
   std::ostringstream out;
   for (const InputEvent& event : events) out << event << '\n';
   return out.str();
@@ -35,14 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* bytes = data + 1;
   const size_t length = size - 1;
 
-  std::vector<InputEvent> whole;
+  InputEvents whole;
   InputDecoder at_once(utf8);
   at_once.Feed(bytes, length, whole);
   at_once.Expire(whole);
   FuzzCheck(!at_once.waiting(), "no decoder waits after Expire");
 
-  std::vector<InputEvent> chunked;
-  std::vector<InputEvent> expired;
+  InputEvents chunked;
+  InputEvents expired;
   InputDecoder in_chunks(utf8);
   InputDecoder timed_out(utf8);
   for (size_t at = 0; at < length; at += chunk) {

@@ -85,7 +85,7 @@ KeyStroke ByteKey(uint8_t byte) {
   return Stroke(byte, 0);  // a character of the upper half, no key of its own
 }
 
-std::optional<KeyStroke> CharacterKey(uint8_t ascii, Modifiers m) {
+MaybeKey CharacterKey(uint8_t ascii, Modifiers m) {
   switch (ascii) {
     case 0x08:
     case 0x7F:
@@ -100,7 +100,7 @@ std::optional<KeyStroke> CharacterKey(uint8_t ascii, Modifiers m) {
       break;
   }
   if (ascii < 0x20 || ascii > 0x7E) {
-    if (m.alt) return std::nullopt;
+    if (m.alt) return {};
     return ByteKey(ascii);
   }
   const uint8_t scan = ScanOf(ascii);
@@ -131,7 +131,7 @@ std::optional<KeyStroke> CharacterKey(uint8_t ascii, Modifiers m) {
       case '_':
         return Stroke(0x1F, 0x0C);
       default:
-        return std::nullopt;
+        return {};
     }
   }
   if (m.shift && ascii >= 'a' && ascii <= 'z') return Stroke(ascii - 0x20, scan);

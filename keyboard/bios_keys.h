@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "pc/pc.h"
 
@@ -46,6 +45,14 @@ enum class NamedKey : uint8_t {
   kBackspace,
 };
 
+// A key, or none.
+struct MaybeKey {
+  bool present = false;
+  KeyStroke key = {0, 0};
+  constexpr MaybeKey() = default;
+  constexpr MaybeKey(KeyStroke k) : present(true), key(k) {}  // NOLINT: a key is a MaybeKey
+};
+
 // A byte typed without Alt: printable characters with their key's scan code,
 // control bytes as the Ctrl combinations (08h and 7Fh Backspace, 09h Tab,
 // 0Dh Enter, 0Ah Ctrl-Enter, 00h Ctrl-2).
@@ -53,7 +60,7 @@ KeyStroke ByteKey(uint8_t byte);
 
 // A character key (ASCII) with modifiers, as from Esc-prefixed Alt or the
 // CSI u forms. Empty when the PC has no code for the combination.
-std::optional<KeyStroke> CharacterKey(uint8_t ascii, Modifiers modifiers);
+MaybeKey CharacterKey(uint8_t ascii, Modifiers modifiers);
 
 // A key without a character of its own (cursor keys, function keys) or
 // Tab, Enter, Esc and Backspace with modifiers.

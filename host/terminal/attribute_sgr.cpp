@@ -13,7 +13,7 @@ constexpr uint32_t kCgaPalette[16] = {
 
 class Parameters {
  public:
-  explicit Parameters(std::string& out) : out_(out) {}
+  explicit Parameters(ByteBuffer& out) : out_(out) {}
   void Add(unsigned value) {
     out_ += first_ ? "\x1b[" : ";";
     first_ = false;
@@ -31,7 +31,7 @@ class Parameters {
   }
 
  private:
-  std::string& out_;
+  ByteBuffer& out_;
   bool first_ = true;
 };
 
@@ -55,7 +55,7 @@ Pen PenFor(uint8_t attribute, ColourMode mode) {
   return pen;
 }
 
-void AppendPenChange(std::string& out, const Pen* from, const Pen& to, ColourMode mode) {
+void AppendPenChange(ByteBuffer& out, const Pen* from, const Pen& to, ColourMode mode) {
   Parameters p(out);
   const Pen reset = PenFor(0x07, mode);
   const Pen* base = from;
@@ -90,7 +90,7 @@ void AppendPenChange(std::string& out, const Pen* from, const Pen& to, ColourMod
   p.Finish();
 }
 
-void AppendNumber(std::string& out, unsigned value) {
+void AppendNumber(ByteBuffer& out, unsigned value) {
   char digits[10];
   int n = 0;
   do {

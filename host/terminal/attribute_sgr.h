@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+
+#include "pc/simulated/plain_vector.h"
 
 namespace leafwell {
 
@@ -26,12 +27,12 @@ Pen PenFor(uint8_t attribute, ColourMode mode);
 // Appends the SGR sequence that changes the terminal's pen from `from` to
 // `to`, naming only what differs; with from == nullptr (the terminal's pen
 // is unknown) it resets first and sets everything.
-void AppendPenChange(std::string& out, const Pen* from, const Pen& to, ColourMode mode);
+void AppendPenChange(ByteBuffer& out, const Pen* from, const Pen& to, ColourMode mode);
 
 // The CGA palette as 0xRRGGBB, colour 6 the adapter's brown.
 uint32_t CgaRgb(uint8_t colour);
 
 // Appends value in decimal, as the parameters of escape sequences are written.
-void AppendNumber(std::string& out, unsigned value);
+void AppendNumber(ByteBuffer& out, unsigned value);
 
 }  // namespace leafwell

@@ -1,6 +1,6 @@
 #include "host/terminal/frame_renderer.h"
 
-#include <cstring>
+#include <string.h>
 
 #include "host/terminal/ascii_stand_ins.h"
 #include "host/terminal/attribute_sgr.h"
@@ -15,7 +15,7 @@ size_t PositionLength(int row, int column) {
   return 3 + (row > 0 ? DigitCount(row + 1) : 0) + (column > 0 ? 1 + DigitCount(column + 1) : 0);
 }
 
-void AppendPosition(std::string& out, int row, int column) {
+void AppendPosition(ByteBuffer& out, int row, int column) {
   out += "\x1b[";
   if (row > 0) AppendNumber(out, row + 1);
   if (column > 0) {
@@ -34,7 +34,7 @@ int PenKey(const Pen& pen) {
 // CSI n C, n left unsaid when 1.
 size_t ForwardLength(int gap) { return 3 + (gap > 1 ? DigitCount(gap) : 0); }
 
-void AppendForward(std::string& out, int gap) {
+void AppendForward(ByteBuffer& out, int gap) {
   out += "\x1b[";
   if (gap > 1) AppendNumber(out, gap);
   out += 'C';
@@ -62,7 +62,7 @@ void FrameRenderer::Invalidate() {
   row_ = column_ = -1;
 }
 
-void FrameRenderer::PutCell(uint16_t cell, std::string& out) {
+void FrameRenderer::PutCell(uint16_t cell, ByteBuffer& out) {
   const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
   const Pen& pen = pens_[attribute];
   if (pen_keys_[attribute] != pen_key_) {
@@ -81,7 +81,7 @@ void FrameRenderer::PutCell(uint16_t cell, std::string& out) {
   if (column_ >= terminal_columns_) row_ = column_ = -1;
 }
 
-size_t FrameRenderer::Forward(const uint16_t* row_cells, int from, int to, std::string* out) {
+size_t FrameRenderer::Forward(const uint16_t* row_cells, int from, int to, ByteBuffer* out) {
   const size_t forward = ForwardLength(to - from);
   // Rewriting the unchanged cells between is cheaper for a short gap drawn
   // in the current pen; they are already on the screen, so the same again.
@@ -104,7 +104,7 @@ size_t FrameRenderer::Forward(const uint16_t* row_cells, int from, int to, std::
   return forward;
 }
 
-void FrameRenderer::MoveTo(int row, int column, const Frame& frame, std::string& out) {
+void FrameRenderer::MoveTo(int row, int column, const Frame& frame, ByteBuffer& out) {
   if (row_ == row && column_ == column) return;
   const uint16_t* row_cells = frame.cells + static_cast<size_t>(row) * frame.columns;
   // The ways there, cheapest first taken: an absolute position; on the same
@@ -155,7 +155,7 @@ void FrameRenderer::MoveTo(int row, int column, const Frame& frame, std::string&
 }
 
 void FrameRenderer::Render(const Frame& frame, int terminal_columns, int terminal_rows,
-                           std::string& out) {
+                           ByteBuffer& out) {
   terminal_columns_ = terminal_columns;
   if (terminal_columns < frame.columns || terminal_rows < frame.rows) {
     if (message_columns_ == terminal_columns && message_rows_ == terminal_rows) return;
@@ -186,7 +186,8 @@ void FrameRenderer::Render(const Frame& frame, int terminal_columns, int termina
     out += "\x1b[0m\x1b[2J\x1b[r";
     pen_key_ = -1;
     row_ = column_ = -1;
-    shadow_.assign(frame.cells, frame.cells + count);
+    shadow_.clear();
+    shadow_.append(frame.cells, count);
     valid_ = true;
   }
 
@@ -194,7 +195,7 @@ void FrameRenderer::Render(const Frame& frame, int terminal_columns, int termina
   for (int r = 0; r < frame.rows; ++r) {
     const uint16_t* cells = frame.cells + static_cast<size_t>(r) * frame.columns;
     uint16_t* shown = shadow_.data() + static_cast<size_t>(r) * frame.columns;
-    if (!all && std::memcmp(cells, shown, row_bytes) == 0) continue;
+    if (!all && memcmp(cells, shown, row_bytes) == 0) continue;
     for (int c = 0; c < frame.columns; ++c) {
       if (!all && shown[c] == cells[c]) continue;
       if (row_ != r || column_ != c) MoveTo(r, c, frame, out);

@@ -4,11 +4,10 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "codepage/cp437.h"
 #include "host/terminal/attribute_sgr.h"
+#include "pc/simulated/plain_vector.h"
 
 namespace leafwell {
 
@@ -31,24 +30,24 @@ class FrameRenderer {
 
   // Appends to out what brings the terminal from the last frame to this one
   // (nothing when nothing changed).
-  void Render(const Frame& frame, int terminal_columns, int terminal_rows, std::string& out);
+  void Render(const Frame& frame, int terminal_columns, int terminal_rows, ByteBuffer& out);
   // The terminal's contents are unknown (a resize, a return from suspension):
   // the next frame clears and draws everything.
   void Invalidate();
 
  private:
-  void MoveTo(int row, int column, const Frame& frame, std::string& out);
+  void MoveTo(int row, int column, const Frame& frame, ByteBuffer& out);
   // The bytes that move the cursor from column `from` to `to` on its row,
   // `to` > `from`: the cells between rewritten when they are in the current
   // pen and shorter, else a cursor forward. Appended only when out is given.
-  size_t Forward(const uint16_t* row_cells, int from, int to, std::string* out);
-  void PutCell(uint16_t cell, std::string& out);
+  size_t Forward(const uint16_t* row_cells, int from, int to, ByteBuffer* out);
+  void PutCell(uint16_t cell, ByteBuffer& out);
 
   RenderOptions options_;
   Pen pens_[256];                                 // per attribute
   uint16_t pen_keys_[256];                        // per attribute, equal for equal pens
   Utf8Glyph glyphs_[256];                         // per PC character, as written
-  std::vector<uint16_t> shadow_;                  // what the terminal shows
+  PlainVector<uint16_t> shadow_;                  // what the terminal shows
   bool valid_ = false;                            // false: the next frame draws every cell
   int message_columns_ = -1, message_rows_ = -1;  // size the message was shown for
   int pen_key_ = -1;                              // the key of the terminal's pen, -1 when unknown

@@ -1,8 +1,5 @@
 #include "host/terminal/input_decoder.h"
 
-#include <algorithm>
-#include <array>
-
 #include "codepage/cp437.h"
 #include "codepage/utf8.h"
 #include "keyboard/bios_keys.h"
@@ -17,7 +14,7 @@ constexpr size_t kMaxSequence = 40;
 // The parts of a control sequence after ESC [ (or ESC O).
 struct Sequence {
   uint8_t leader = 0;  // '<' '?' '>' or 0
-  std::array<int, 4> args{};
+  int args[4] = {};
   int count = 0;  // number of arguments given
   uint8_t final = 0;
   int Arg(int i, int absent) const { return i < count && args[i] >= 0 ? args[i] : absent; }
@@ -27,7 +24,7 @@ struct Sequence {
 // returns the index after its final byte, 0 when unfinished, or SIZE_MAX
 // when it is not a valid sequence.
 constexpr size_t kInvalid = static_cast<size_t>(-1);
-size_t ParseBody(const std::string& s, size_t i, size_t limit, Sequence& seq) {
+size_t ParseBody(const ByteBuffer& s, size_t i, size_t limit, Sequence& seq) {
   if (i < limit && s[i] >= '<' && s[i] <= '?') seq.leader = s[i++];
   int current = -1;
   for (; i < limit; ++i) {
@@ -61,14 +58,14 @@ NamedKey FunctionKey(int n) {
 
 InputEvent Key(KeyStroke key) { return InputEvent::Key(key.character, key.scan); }
 
-void Add(std::vector<InputEvent>& out, std::optional<KeyStroke> key) {
-  if (key) out.push_back(Key(*key));
+void Add(InputEvents& out, MaybeKey key) {
+  if (key.present) out.push_back(Key(key.key));
 }
 
 // The finals that ESC [ and ESC O share: the cursor keys, Home, End and
 // F1-F4, and rxvt's lower-case a-d, the arrows with a modifier (Shift after
 // ESC [, Ctrl after ESC O). False when the final is none of them.
-bool SharedFinalKey(uint8_t final, Modifiers m, Modifiers rxvt, std::vector<InputEvent>& out) {
+bool SharedFinalKey(uint8_t final, Modifiers m, Modifiers rxvt, InputEvents& out) {
   static constexpr struct {
     uint8_t final;
     NamedKey key;
@@ -90,7 +87,7 @@ bool SharedFinalKey(uint8_t final, Modifiers m, Modifiers rxvt, std::vector<Inpu
 }
 
 // ESC [ ... with a final byte: cursor keys, editing and function keys.
-void CsiKey(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
+void CsiKey(const Sequence& seq, bool alt, InputEvents& out) {
   Modifiers m = Modifiers::FromXterm(seq.Arg(1, 1));
   m.alt = m.alt || alt;
   if (SharedFinalKey(seq.final, m, {.shift = true, .alt = alt}, out)) return;
@@ -178,7 +175,7 @@ void CsiKey(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
 
 // ESC O x: cursor and function keys in application mode, the keypad, rxvt
 // Ctrl-arrows.
-void Ss3Key(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
+void Ss3Key(const Sequence& seq, bool alt, InputEvents& out) {
   Modifiers m = Modifiers::FromXterm(seq.Arg(0, 1));
   m.alt = m.alt || alt;
   if (SharedFinalKey(seq.final, m, {.alt = alt, .ctrl = true}, out)) return;
@@ -205,7 +202,7 @@ void Ss3Key(const Sequence& seq, bool alt, std::vector<InputEvent>& out) {
 }
 
 // A mouse report: b is the xterm button code, press false for a release.
-void MouseReport(int b, int column, int row, bool press, std::vector<InputEvent>& out) {
+void MouseReport(int b, int column, int row, bool press, InputEvents& out) {
   if (column < 1 || row < 1) return;
   if (b & 64) return;  // the wheel, and buttons beyond it: the PC mouse has none
   const auto c = static_cast<uint16_t>(column), r = static_cast<uint16_t>(row);
@@ -226,8 +223,8 @@ void MouseReport(int b, int column, int row, bool press, std::vector<InputEvent>
 }  // namespace
 
 size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
-                               std::vector<InputEvent>& out) const {
-  const std::string& s = pending_;
+                               InputEvents& out) const {
+  const ByteBuffer& s = pending_;
   const size_t left = s.size() - start;
   const auto at = [&](size_t i) { return static_cast<uint8_t>(s[start + i]); };
   const uint8_t first = at(0);
@@ -316,7 +313,7 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
 
   // A sequence is judged by its first kMaxSequence + 1 bytes, however they
   // arrive, so that reads cut anywhere give the same keys.
-  const size_t limit = std::min(s.size(), start + kMaxSequence + 1);
+  const size_t limit = s.size() < start + kMaxSequence + 1 ? s.size() : start + kMaxSequence + 1;
   Sequence seq;
   const size_t end = ParseBody(s, body, limit, seq);
   if (end == kInvalid) return give_up();
@@ -355,7 +352,7 @@ size_t InputDecoder::SkipDiscarded(size_t start) {
   return start;
 }
 
-void InputDecoder::Drain(bool final, std::vector<InputEvent>& out) {
+void InputDecoder::Drain(bool final, InputEvents& out) {
   size_t start = 0;
   while (start < pending_.size()) {
     if (discarding_) {
@@ -368,15 +365,15 @@ void InputDecoder::Drain(bool final, std::vector<InputEvent>& out) {
     start += used;
     discarding_ = overlong;
   }
-  pending_.erase(0, start);
+  pending_.erase_front(start);
   if (final) discarding_ = false;
 }
 
-void InputDecoder::Feed(const uint8_t* bytes, size_t length, std::vector<InputEvent>& out) {
+void InputDecoder::Feed(const uint8_t* bytes, size_t length, InputEvents& out) {
   pending_.append(reinterpret_cast<const char*>(bytes), length);
   Drain(false, out);
 }
 
-void InputDecoder::Expire(std::vector<InputEvent>& out) { Drain(true, out); }
+void InputDecoder::Expire(InputEvents& out) { Drain(true, out); }
 
 }  // namespace leafwell

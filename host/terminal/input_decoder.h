@@ -8,10 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "host/terminal/input_event.h"
+#include "pc/simulated/plain_vector.h"
 
 namespace leafwell {
 
@@ -23,24 +22,24 @@ class InputDecoder {
   // utf8: typed characters arrive as UTF-8; otherwise as Latin-1 bytes.
   explicit InputDecoder(bool utf8) : utf8_(utf8) {}
 
-  void Feed(const uint8_t* bytes, size_t length, std::vector<InputEvent>& out);
+  void Feed(const uint8_t* bytes, size_t length, InputEvents& out);
   // True while the bytes fed so far end in an unfinished sequence.
   bool waiting() const { return !pending_.empty() || discarding_; }
   // No more bytes came in time: a lone Esc is the Esc key, an unfinished
   // sequence is dropped.
-  void Expire(std::vector<InputEvent>& out);
+  void Expire(InputEvents& out);
 
  private:
   // Decodes one token at the start of pending_; returns the bytes it used,
   // 0 when the token is unfinished and final is false.
   // overlong: the token was the first part of a sequence too long to be a
   // key; the rest of it, up to its final byte, is dropped as it arrives.
-  size_t DecodeOne(size_t start, bool final, bool& overlong, std::vector<InputEvent>& out) const;
+  size_t DecodeOne(size_t start, bool final, bool& overlong, InputEvents& out) const;
   size_t SkipDiscarded(size_t start);
-  void Drain(bool final, std::vector<InputEvent>& out);
+  void Drain(bool final, InputEvents& out);
 
   bool utf8_;
-  std::string pending_;
+  ByteBuffer pending_;
   bool discarding_ = false;
 };
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "pc/simulated/plain_vector.h"
+
 namespace leafwell {
 
 struct InputEvent {
@@ -35,5 +37,7 @@ struct InputEvent {
 
   bool operator==(const InputEvent&) const = default;
 };
+
+using InputEvents = PlainVector<InputEvent>;
 
 }  // namespace leafwell

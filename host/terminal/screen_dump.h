@@ -8,9 +8,8 @@
 //   character), separated by blanks.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace leafwell {
 
@@ -19,7 +18,7 @@ struct KeysGiven {
   uint8_t character = 0, scan = 0;  // the last one
 };
 
-void DumpScreen(const std::string& path, const std::vector<uint16_t>& cells, int columns,
-                int cursor_row, int cursor_column, bool cursor_visible, const KeysGiven& keys);
+void DumpScreen(const char* path, const uint16_t* cells, size_t count, int columns, int cursor_row,
+                int cursor_column, bool cursor_visible, const KeysGiven& keys);
 
 }  // namespace leafwell

@@ -1,9 +1,8 @@
 #include "host/terminal/terminal_app.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
+#include <ctype.h>
+#include <stdlib.h>
+#include <string.h>
 
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_session.h"
@@ -14,7 +13,7 @@ namespace leafwell {
 namespace {
 
 bool EnvironmentSet(const char* name) {
-  const char* value = std::getenv(name);
+  const char* value = getenv(name);
   return value != nullptr && *value != '\0';
 }
 
@@ -22,16 +21,16 @@ bool EnvironmentSet(const char* name) {
 // LC_CTYPE, else LANG; null when none is set.
 const char* CharacterLocale() {
   for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    if (EnvironmentSet(variable)) return std::getenv(variable);
+    if (EnvironmentSet(variable)) return getenv(variable);
   }
   return nullptr;
 }
 
 ColourMode ChooseColours() {
   if (EnvironmentSet("NO_COLOR")) return ColourMode::kMonochrome;
-  const char* colorterm = std::getenv("COLORTERM");
+  const char* colorterm = getenv("COLORTERM");
   if (colorterm != nullptr &&
-      (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0)) {
+      (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0)) {
     return ColourMode::kTrueColour;
   }
   return ColourMode::kAnsi16;
@@ -41,21 +40,24 @@ ColourMode ChooseColours() {
 
 bool LocaleIsUtf8(const char* name) {
   if (name == nullptr) return false;
-  const char* dot = std::strchr(name, '.');
-  std::string codeset;
+  const char* dot = strchr(name, '.');
+  // The character set's name without case, dashes and underscores.
+  char codeset[8];
+  size_t length = 0;
   for (const char* p = dot != nullptr ? dot + 1 : name; *p != '\0' && *p != '@'; ++p) {
-    if (*p != '-' && *p != '_') {
-      codeset += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
-    }
+    if (*p == '-' || *p == '_') continue;
+    if (length == sizeof codeset - 1) return false;
+    codeset[length++] = static_cast<char>(tolower(static_cast<unsigned char>(*p)));
   }
-  return codeset == "utf8";
+  codeset[length] = '\0';
+  return strcmp(codeset, "utf8") == 0;
 }
 
-int RunViewerInTerminal(const std::string& program_file, const std::string& command_tail) {
+int RunViewerInTerminal(const char* program_file, const char* command_tail) {
   SessionOptions options;
   options.render.utf8 = LocaleIsUtf8(CharacterLocale());
   options.render.colours = ChooseColours();
-  if (const char* dump = std::getenv("LEAFWELL_DUMP_SCREEN")) options.dump_path = dump;
+  options.dump_path = getenv("LEAFWELL_DUMP_SCREEN");
 
   MachineConfig config;
   config.own_path = program_file;
@@ -71,8 +73,10 @@ int RunViewerInTerminal(const std::string& program_file, const std::string& comm
   pc.SetBellHandler([&session] { session.Bell(); });
   pc.SetIdleHandler([&session] { session.Idle(); });
 
-  auto viewer = std::make_unique<Viewer>(pc, StartupOptions{.open_read_only = true});
+  // The viewer's fixed buffers are large: on the heap, not the stack.
+  Viewer* viewer = new Viewer(pc, StartupOptions{.open_read_only = true});
   viewer->Run();
+  delete viewer;
   session.Finish();
   return pc.exit_code();
 }

@@ -3,11 +3,9 @@
 // typed after the program's name. Returns the program's exit code.
 #pragma once
 
-#include <string>
-
 namespace leafwell {
 
-int RunViewerInTerminal(const std::string& program_file, const std::string& command_tail);
+int RunViewerInTerminal(const char* program_file, const char* command_tail);
 
 // Whether a locale name (null for none) encodes characters in UTF-8: its
 // character set is what follows the dot ("en_GB.UTF-8", "C.utf8"), or the

@@ -63,7 +63,7 @@ bool TerminalMode::Open() {
 
 bool TerminalMode::entered() const { return g_entered != 0; }
 
-void TerminalMode::Enter(std::string& out) {
+void TerminalMode::Enter(ByteBuffer& out) {
   if (fd_ < 0) return;
   if (!g_saved_valid) {
     if (tcgetattr(fd_, &g_saved) != 0) return;
@@ -87,7 +87,7 @@ void TerminalMode::Enter(std::string& out) {
   g_entered = 1;
 }
 
-void TerminalMode::EnableMouse(std::string& out) {
+void TerminalMode::EnableMouse(ByteBuffer& out) {
   if (g_mouse) return;
   g_mouse = 1;
   if (g_entered) out += kMouseOn;
@@ -107,9 +107,7 @@ bool TerminalMode::Size(int& columns, int& rows) const {
   return true;
 }
 
-bool TerminalMode::Write(std::string_view text) const {
-  const char* p = text.data();
-  size_t length = text.size();
+bool TerminalMode::Write(const char* p, size_t length) const {
   while (length > 0) {
     const ssize_t n = write(fd_, p, length);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;

@@ -3,8 +3,9 @@
 // signal handler (the saved state lives in static storage for that).
 #pragma once
 
-#include <string>
-#include <string_view>
+#include <cstddef>
+
+#include "pc/simulated/plain_vector.h"
 
 namespace leafwell {
 
@@ -23,10 +24,10 @@ class TerminalMode {
   // reporting when it is on) are appended to out, for the caller to write
   // with the frame that follows. Again after a suspension, to take the
   // terminal back.
-  void Enter(std::string& out);
+  void Enter(ByteBuffer& out);
   // Mouse reporting: any-event tracking, SGR coordinates (the legacy form
   // where the terminal lacks them). Its sequences are appended to out.
-  void EnableMouse(std::string& out);
+  void EnableMouse(ByteBuffer& out);
   // Mouse off, cursor shown, colours reset, the normal screen and the
   // saved terminal modes back.
   void Leave();
@@ -35,7 +36,7 @@ class TerminalMode {
   bool Size(int& columns, int& rows) const;
   // Writes all of text in one write where the terminal takes it (false when
   // the terminal is gone).
-  bool Write(std::string_view text) const;
+  bool Write(const char* text, size_t length) const;
 
   // Async-signal-safe: what Leave does, with the state saved by Enter.
   static void RestoreFromSignal();

@@ -1,12 +1,9 @@
-#include "pc/simulated/cell_vectors.h"
 #include "host/terminal/terminal_session.h"
 
 #include <errno.h>
 #include <poll.h>
+#include <stdio.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
 
 #include "host/terminal/signal_watch.h"
 
@@ -54,7 +51,7 @@ void TerminalSession::Hangup() {
 
 void TerminalSession::Bell() {
   FlushPrinted();
-  if (has_terminal_ && !gone_) mode_.Write("\a");
+  if (has_terminal_ && !gone_) mode_.Write("\a", 1);
 }
 
 void TerminalSession::Finish() {
@@ -73,23 +70,24 @@ void TerminalSession::WatchMouseReset() {
 }
 
 void TerminalSession::Present() {
-  const std::vector<uint16_t> cells = VisibleCells(pc_);
+  cells_.resize(pc_.cell_count());
+  pc_.CopyVisibleCells(cells_.data());
   const CursorReading cursor = pc_.cursor();
   const int screen_columns = pc_.config().columns;
-  const int screen_rows = static_cast<int>(cells.size()) / screen_columns;
-  const Frame frame{cells.data(), screen_columns, screen_rows,
-                    cursor.row,   cursor.column,  pc_.cursor_visible()};
+  const int screen_rows = static_cast<int>(cells_.size()) / screen_columns;
+  const Frame frame{cells_.data(), screen_columns, screen_rows,
+                    cursor.row,    cursor.column,  pc_.cursor_visible()};
   renderer_.Render(frame, columns_, rows_, frame_);
-  const bool written = frame_.empty() || mode_.Write(frame_);
+  const bool written = frame_.empty() || mode_.Write(frame_.data(), frame_.size());
   frame_.clear();
   if (!written) Hangup();
-  if (!options_.dump_path.empty()) {
-    DumpScreen(options_.dump_path, cells, screen_columns, cursor.row, cursor.column,
-               pc_.cursor_visible(), keys_given_);
+  if (options_.dump_path != nullptr) {
+    DumpScreen(options_.dump_path, cells_.data(), cells_.size(), screen_columns, cursor.row,
+               cursor.column, pc_.cursor_visible(), keys_given_);
   }
 }
 
-bool TerminalSession::Deliver(const std::vector<InputEvent>& events) {
+bool TerminalSession::Deliver(const InputEvents& events) {
   bool delivered = false;
   const int columns = pc_.config().columns;
   const int cell_width = columns <= 40 ? 16 : 8;
@@ -108,8 +106,8 @@ bool TerminalSession::Deliver(const std::vector<InputEvent>& events) {
     if (!mouse_) continue;
     // Cells beyond the PC's screen (a larger terminal) hold the pointer at
     // its edge, as the driver does.
-    const int column = std::min<int>(e.column, columns);
-    const int row = std::min<int>(e.row, pc_.config().rows);
+    const int column = e.column < columns ? e.column : columns;
+    const int row = e.row < pc_.config().rows ? e.row : pc_.config().rows;
     pc_.MoveMouse(static_cast<uint16_t>((column - 1) * cell_width),
                   static_cast<uint16_t>((row - 1) * kCellHeight));
     if (e.kind == InputEvent::Kind::kMousePress) {
@@ -130,7 +128,7 @@ void TerminalSession::Idle() {
   FlushPrinted();
   if (!has_terminal_ || gone_) {
     if (!has_terminal_ && !told_no_terminal_) {
-      std::fputs("leafwell: no terminal to show the pages on\n", stderr);
+      fputs("leafwell: no terminal to show the pages on\n", stderr);
       told_no_terminal_ = true;
     }
     // Nothing can be shown or typed: the viewer is led out as by Esc.

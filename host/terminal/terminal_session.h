@@ -4,20 +4,18 @@
 // and mouse driver. To the viewer this is as if it had kept polling.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "host/terminal/frame_renderer.h"
 #include "host/terminal/input_decoder.h"
 #include "host/terminal/screen_dump.h"
 #include "host/terminal/terminal_mode.h"
+#include "pc/simulated/plain_vector.h"
 #include "pc/simulated/simulated_pc.h"
 
 namespace leafwell {
 
 struct SessionOptions {
   RenderOptions render;
-  std::string dump_path;  // LEAFWELL_DUMP_SCREEN, empty for none
+  const char* dump_path = nullptr;  // LEAFWELL_DUMP_SCREEN, null for none
 };
 
 class TerminalSession {
@@ -43,7 +41,7 @@ class TerminalSession {
   // in one write.
   void Present();
   // Feeds the events to the PC; true when anything reached it.
-  bool Deliver(const std::vector<InputEvent>& events);
+  bool Deliver(const InputEvents& events);
   void Hangup();
   void WatchMouseReset();
 
@@ -57,10 +55,11 @@ class TerminalSession {
   bool told_no_terminal_ = false;
   bool mouse_ = false;
   int columns_ = 0, rows_ = 0;  // the terminal's size, as last read
-  std::string printed_;
-  std::string frame_;
-  std::vector<InputEvent> events_;
-  KeysGiven keys_given_;  // for the screen dump
+  ByteBuffer printed_;
+  ByteBuffer frame_;
+  InputEvents events_;
+  PlainVector<uint16_t> cells_;  // the PC's screen as last presented
+  KeysGiven keys_given_;         // for the screen dump
 };
 
 }  // namespace leafwell

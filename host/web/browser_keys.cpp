@@ -45,7 +45,9 @@ std::optional<KeyStroke> NamedBrowserKey(uint32_t number, Modifiers modifiers) {
 std::optional<KeyStroke> CharacterBrowserKey(char32_t character, Modifiers modifiers) {
   if (modifiers.ctrl && modifiers.alt) modifiers = Modifiers{};
   if (character < 0x80) {
-    return CharacterKey(static_cast<uint8_t>(character), modifiers);
+    const MaybeKey key = CharacterKey(static_cast<uint8_t>(character), modifiers);
+    if (!key.present) return std::nullopt;
+    return key.key;
   }
   const int byte = Cp437FromUnicode(character);
   if (byte < 0 || modifiers.ctrl || modifiers.alt) return std::nullopt;

@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include <cstddef>
+#include <initializer_list>
 #include <type_traits>
 
 namespace leafwell {
@@ -19,10 +20,12 @@ class PlainVector {
 
  public:
   using value_type = T;
+  using iterator = T*;
   using const_iterator = const T*;
 
   PlainVector() = default;
   PlainVector(const T* items, size_t count) { append(items, count); }
+  PlainVector(std::initializer_list<T> items) { append(items.begin(), items.size()); }
   PlainVector(const PlainVector& other) : PlainVector(other.data_, other.size_) {}
   PlainVector(PlainVector&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {

@@ -95,7 +95,7 @@ int ViewCommand(const Arguments& args) {
     Complain(std::cerr, "view", error);
     return kExitInput;
   }
-  if (IsProgramOrBook(file)) return RunViewerInTerminal(path, tail);
+  if (IsProgramOrBook(file)) return RunViewerInTerminal(path.c_str(), tail.c_str());
 
   const std::string viewer_path = DefaultViewerPath();
   std::vector<uint8_t> viewer, program;
@@ -115,7 +115,7 @@ int ViewCommand(const Arguments& args) {
     Complain(std::cerr, "view", error);
     return kExitInput;
   }
-  return RunViewerInTerminal(scratch.path(), tail);
+  return RunViewerInTerminal(scratch.path().c_str(), tail.c_str());
 }
 
 }  // namespace leafwell

@@ -61,10 +61,10 @@ TEST(AttributeSgrTest, SequencesNameWhatChanges) {
       {"mono colour is plain", ColourMode::kMonochrome, 0x07, 0x17, ""},
   };
   for (const SgrCase& c : cases) {
-    std::string out;
+    ByteBuffer out;
     const Pen from = PenFor(static_cast<uint8_t>(c.from), c.mode);
     AppendPenChange(out, c.from < 0 ? nullptr : &from, PenFor(c.to, c.mode), c.mode);
-    EXPECT_EQ(out, c.expected) << c.name;
+    EXPECT_EQ(std::string(out.data(), out.size()), c.expected) << c.name;
   }
 }
 
@@ -77,9 +77,9 @@ class FrameRendererTest : public ::testing::Test {
   std::string Render(FrameRenderer& renderer, int terminal_columns = kColumns,
                      int terminal_rows = kRows) {
     const Frame frame{cells_.data(), kColumns, kRows, cursor_row_, cursor_column_, cursor_on_};
-    std::string out;
+    ByteBuffer out;
     renderer.Render(frame, terminal_columns, terminal_rows, out);
-    return out;
+    return std::string(out.data(), out.size());
   }
   void Set(int row, int column, uint16_t cell) { cells_[row * kColumns + column] = cell; }
 

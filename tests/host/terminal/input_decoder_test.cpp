@@ -11,7 +11,7 @@
 namespace leafwell {
 namespace {
 
-using Events = std::vector<InputEvent>;
+using Events = InputEvents;
 
 InputEvent K(uint8_t character, uint8_t scan) { return InputEvent::Key(character, scan); }
 InputEvent Ext(uint8_t scan) { return InputEvent::Key(0, scan); }
