@@ -15,6 +15,7 @@
 #include "codepage/text.h"
 #include "host/web/browser_keys.h"
 #include "host/web/page_title.h"
+#include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/simulated_pc.h"
 #include "viewer/viewer.h"
 
@@ -117,10 +118,10 @@ std::string ScreenText(const std::vector<uint16_t>& cells) {
 
 void Present(SimulatedPc& pc, const Viewer& viewer, bool pointer_moved) {
   Session& session = TheSession();
-  const std::vector<uint16_t> under = pc.CellsUnderPointer();
+  const std::vector<uint16_t> under = CellsUnderPointer(pc);
   // The driver's pointer shows once the user's pointer has been over the
   // screen, so the first frame is the page alone, not a block at its centre.
-  const std::vector<uint16_t> shown = pointer_moved ? pc.VisibleCells() : under;
+  const std::vector<uint16_t> shown = pointer_moved ? VisibleCells(pc) : under;
   for (uint16_t i = 0; i < kCells && i < shown.size(); ++i) {
     session.shown[i] = shown[i];
     session.under_pointer[i] = under[i];
@@ -209,7 +210,7 @@ EMSCRIPTEN_KEEPALIVE void leafwell_run(int mouse_switch, int mono) {
   viewer->Run();
   pc.SetIdleHandler(nullptr);
   Present(pc, *viewer, false);
-  session.screen = pc.VisibleCells();
+  session.screen = VisibleCells(pc);
   session.cursor_row = pc.cursor().row;
   session.cursor_column = pc.cursor().column;
 }
