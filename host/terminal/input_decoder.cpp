@@ -222,8 +222,7 @@ void MouseReport(int b, int column, int row, bool press, InputEvents& out) {
 
 }  // namespace
 
-size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong,
-                               InputEvents& out) const {
+size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEvents& out) const {
   const ByteBuffer& s = pending_;
   const size_t left = s.size() - start;
   const auto at = [&](size_t i) { return static_cast<uint8_t>(s[start + i]); };
