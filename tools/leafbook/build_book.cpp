@@ -22,8 +22,8 @@ std::vector<uint8_t> AssembleProgramFile(const CompiledBook& book,
 
 bool BuildProgramFile(const std::string& source_path, std::span<const uint8_t> viewer,
                       const std::string& viewer_name, std::vector<uint8_t>& out,
-                      Diagnostics& diagnostics) {
-  const SourceBook source = ParseSourceFile(source_path, diagnostics);
+                      Diagnostics& diagnostics, InputFiles* inputs) {
+  const SourceBook source = ParseSourceFile(source_path, diagnostics, inputs);
   const std::optional<CompiledBook> book = CompileBook(source, diagnostics);
 
   // A viewer that already carries a book gives only its program part.

@@ -9,15 +9,17 @@
 
 #include "tools/leafbook/compiler.h"
 #include "tools/leafbook/diagnostics.h"
+#include "tools/leafbook/input_files.h"
 
 namespace leafwell {
 
 // The program file for the source, or false when the source or the viewer
 // program has a problem (all of them in diagnostics). viewer_name names the
-// viewer program in messages.
+// viewer program in messages; the source files read are noted in inputs,
+// when given.
 bool BuildProgramFile(const std::string& source_path, std::span<const uint8_t> viewer,
                       const std::string& viewer_name, std::vector<uint8_t>& out,
-                      Diagnostics& diagnostics);
+                      Diagnostics& diagnostics, InputFiles* inputs = nullptr);
 
 // The compiled book behind the program part, NameRecord patched at offset.
 std::vector<uint8_t> AssembleProgramFile(const CompiledBook& book,

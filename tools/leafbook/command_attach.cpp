@@ -2,7 +2,8 @@
 
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/input_files.h"
+#include "tools/leafbook/output_file.h"
 #include "tools/leafbook/relocate.h"
 #include "tools/leafbook/viewer_program.h"
 
@@ -19,7 +20,8 @@ carries already is dropped; PROGRAM's NameRecord is kept as it is.
 Options:
   --viewer PROGRAM   the viewer program to attach to: a file, or terminal,
                      dos or windows for a viewer installed with leafbook
-  -o OUT             the program file to write (replaced only on success)
+  -o OUT             the program file to write (replaced only on success;
+                     - for standard output)
   -h, --help         this text
 
 Exit status: 0 attached, 1 a problem with a file, 2 bad usage.
@@ -35,10 +37,11 @@ int AttachCommand(const Arguments& args) {
   if (!line.has("--viewer")) return UsageError("attach", "give the viewer with --viewer PROGRAM");
   if (!line.has("-o")) return UsageError("attach", "give the output file with -o OUT");
 
+  InputFiles inputs;
   std::vector<uint8_t> carrier, viewer, out;
   std::string error;
-  if (!ReadWholeFile(line.positional[0], carrier, error) ||
-      !ReadWholeFile(ViewerPath(line.get("--viewer")), viewer, error)) {
+  if (!inputs.Read(line.positional[0], carrier, error) ||
+      !inputs.Read(ViewerPath(line.get("--viewer")), viewer, error)) {
     Complain(std::cerr, "attach", error);
     return kExitInput;
   }
@@ -47,7 +50,7 @@ int AttachCommand(const Arguments& args) {
     Complain(std::cerr, "attach", line.positional[0] + ": " + error);
     return kExitInput;
   }
-  if (!WriteFileAtomically(line.get("-o"), out, true, error)) {
+  if (!WriteOutput(line.get("-o"), out, {.executable = true}, inputs, error)) {
     Complain(std::cerr, "attach", error);
     return kExitInput;
   }

@@ -3,7 +3,8 @@
 #include "tools/leafbook/build_book.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/input_files.h"
+#include "tools/leafbook/output_file.h"
 #include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
@@ -20,7 +21,8 @@ Every error in the source is reported as FILE:LINE:COLUMN: message. Pages
 that nothing leads to and links that share a first letter are warned about.
 
 Options:
-  -o OUT             the program file to write (replaced only on success)
+  -o OUT             the program file to write (replaced only on success;
+                     - for standard output)
   --viewer PROGRAM   the viewer program to attach to: a file, or one of the
                      viewers installed with leafbook, terminal (leafwell
                      beside leafbook, the default), dos or windows; a book
@@ -40,16 +42,17 @@ int BuildCommand(const Arguments& args) {
   if (!line.has("-o")) return UsageError("build", "give the output file with -o OUT");
 
   const std::string viewer_path = ViewerPath(line.get("--viewer"));
+  InputFiles inputs;
   std::vector<uint8_t> viewer;
   std::string error;
-  if (!ReadWholeFile(viewer_path, viewer, error)) {
+  if (!inputs.Read(viewer_path, viewer, error)) {
     Complain(std::cerr, "build", "the viewer program: " + error);
     return kExitInput;
   }
   Diagnostics diagnostics;
   std::vector<uint8_t> program;
   const bool built =
-      BuildProgramFile(line.positional[0], viewer, viewer_path, program, diagnostics);
+      BuildProgramFile(line.positional[0], viewer, viewer_path, program, diagnostics, &inputs);
   diagnostics.Print(std::cerr);
   if (!built) {
     Complain(
@@ -57,7 +60,7 @@ int BuildCommand(const Arguments& args) {
         std::to_string(diagnostics.errors()) + " error(s); " + line.get("-o") + " not written");
     return kExitInput;
   }
-  if (!WriteFileAtomically(line.get("-o"), program, true, error)) {
+  if (!WriteOutput(line.get("-o"), program, {.executable = true}, inputs, error)) {
     Complain(std::cerr, "build", error);
     return kExitInput;
   }

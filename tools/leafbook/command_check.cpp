@@ -4,7 +4,7 @@
 #include "tools/leafbook/book_check.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/input_files.h"
 
 namespace leafwell {
 namespace {
@@ -34,9 +34,10 @@ int CheckCommand(const Arguments& args) {
   if (line.positional.size() != 1) return UsageError("check", "give one FILE");
   const std::string& path = line.positional[0];
 
+  InputFiles inputs;
   std::vector<uint8_t> file;
   std::string error;
-  if (!ReadWholeFile(path, file, error)) {
+  if (!inputs.Read(path, file, error)) {
     Complain(std::cerr, "check", error);
     return kExitInput;
   }

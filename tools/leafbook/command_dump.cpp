@@ -4,7 +4,7 @@
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
 #include "tools/leafbook/dump.h"
-#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/input_files.h"
 
 namespace leafwell {
 namespace {
@@ -30,9 +30,10 @@ int DumpCommand(const Arguments& args) {
   if (!line.error.empty()) return UsageError("dump", line.error);
   if (line.positional.size() != 1) return UsageError("dump", "give one FILE");
 
+  InputFiles inputs;
   std::vector<uint8_t> file;
   std::string error;
-  if (!ReadWholeFile(line.positional[0], file, error)) {
+  if (!inputs.Read(line.positional[0], file, error)) {
     Complain(std::cerr, "dump", error);
     return kExitInput;
   }

@@ -5,7 +5,8 @@
 #include "tools/leafbook/builtin_font.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/input_files.h"
+#include "tools/leafbook/output_file.h"
 #include "tools/leafbook/psf_font.h"
 #include "tools/leafbook/viewer_program.h"
 #include "tools/leafbook/web_export.h"
@@ -24,7 +25,7 @@ FILE is any Leafwell program or book file; only the book goes into the page.
 Add ?mono to the page's address for monochrome colours, as with /B.
 
 Options:
-  -o PAGE.html     the page to write
+  -o PAGE.html     the page to write (- for standard output)
   --viewer PAGE    the web viewer's page (default: leafwell-web.html beside
                    leafbook, else the one installed with it, else
                    build-web/leafwell-web.html beside its build folder)
@@ -50,9 +51,10 @@ int ExportWeb(const Arguments& args) {
   }
   const std::string& path = line.positional[0];
 
+  InputFiles inputs;
   std::vector<uint8_t> file;
   std::string error;
-  if (!ReadWholeFile(path, file, error)) {
+  if (!inputs.Read(path, file, error)) {
     Complain(std::cerr, "export", error);
     return kExitInput;
   }
@@ -71,7 +73,7 @@ int ExportWeb(const Arguments& args) {
     std::vector<uint8_t> viewer;
     std::string viewer_error;
     const size_t program_size = ProgramPartSize(file);
-    if (program_size < file.size() && ReadWholeFile(DefaultViewerPath(), viewer, viewer_error)) {
+    if (program_size < file.size() && inputs.Read(DefaultViewerPath(), viewer, viewer_error)) {
       const auto settings =
           NameRecordAgainst(std::span<const uint8_t>(file.data(), program_size),
                             std::span<const uint8_t>(viewer.data(), ProgramPartSize(viewer)));
@@ -79,13 +81,13 @@ int ExportWeb(const Arguments& args) {
     }
   }
   parts.font = BuiltinFont();
-  if (line.has("--font") && !LoadPsfFont(line.get("--font"), parts.font, error)) {
+  if (line.has("--font") && !LoadPsfFont(line.get("--font"), parts.font, inputs, error)) {
     Complain(std::cerr, "export", error);
     return kExitInput;
   }
   const std::string viewer_path = line.get("--viewer", DefaultWebViewerPath());
   std::vector<uint8_t> page;
-  if (!ReadWholeFile(viewer_path, page, error)) {
+  if (!inputs.Read(viewer_path, page, error)) {
     Complain(std::cerr, "export", error + " (build the web viewer with scripts/build-web)");
     return kExitInput;
   }
@@ -96,7 +98,7 @@ int ExportWeb(const Arguments& args) {
     return kExitInput;
   }
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(html.data()), html.size());
-  if (!WriteFileAtomically(line.get("-o"), bytes, false, error)) {
+  if (!WriteOutput(line.get("-o"), bytes, {}, inputs, error)) {
     Complain(std::cerr, "export", error);
     return kExitInput;
   }

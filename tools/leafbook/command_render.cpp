@@ -6,7 +6,8 @@
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/colours.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/input_files.h"
+#include "tools/leafbook/output_file.h"
 #include "tools/leafbook/png_image.h"
 #include "tools/leafbook/psf_font.h"
 #include "tools/leafbook/render_output.h"
@@ -36,7 +37,8 @@ Options:
                     line, then the attributes as two hex digits per cell;
                     ansi: the characters with terminal colours; png: a
                     640 x 400 picture (8x16 font, CGA colours)
-  -o OUT            write to OUT instead of standard output (png needs it)
+  -o OUT            write to OUT instead of standard output (png needs it;
+                    - is standard output)
   --font PSF        an 8x16 PSF font file for png (default: the font built
                     into leafbook, Debian's default8x16 console font)
   -h, --help        this text
@@ -90,9 +92,10 @@ int RenderCommand(const Arguments& args) {
   }
   if (number) request.page = *number;
 
+  InputFiles inputs;
   std::vector<uint8_t> file;
   std::string error;
-  if (!ReadWholeFile(line.positional[0], file, error)) {
+  if (!inputs.Read(line.positional[0], file, error)) {
     Complain(std::cerr, "render", error);
     return kExitInput;
   }
@@ -124,7 +127,7 @@ int RenderCommand(const Arguments& args) {
   std::vector<uint8_t> bytes;
   if (format == "png") {
     Cp437Font font = BuiltinFont();
-    if (line.has("--font") && !LoadPsfFont(line.get("--font"), font, error)) {
+    if (line.has("--font") && !LoadPsfFont(line.get("--font"), font, inputs, error)) {
       Complain(std::cerr, "render", error);
       return kExitInput;
     }
@@ -139,12 +142,7 @@ int RenderCommand(const Arguments& args) {
                                                  : RenderAnsi(cells);
     bytes.assign(text.begin(), text.end());
   }
-  if (!line.has("-o")) {
-    std::cout.write(reinterpret_cast<const char*>(bytes.data()),
-                    static_cast<std::streamsize>(bytes.size()));
-    return kExitSuccess;
-  }
-  if (!WriteFileAtomically(line.get("-o"), bytes, false, error)) {
+  if (!WriteOutput(line.get("-o", "-"), bytes, {}, inputs, error)) {
     Complain(std::cerr, "render", error);
     return kExitInput;
   }

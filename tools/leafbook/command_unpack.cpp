@@ -3,14 +3,15 @@
 #include "book/book_reader.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/input_files.h"
+#include "tools/leafbook/output_file.h"
 #include "tools/leafbook/unpack.h"
 #include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 namespace {
 
-constexpr char kUsage[] = R"(Usage: leafbook unpack FILE -o SOURCE [--viewer PROGRAM]
+constexpr char kUsage[] = R"(Usage: leafbook unpack FILE -o SOURCE [--viewer PROGRAM] [--force]
 
 Writes the book at the end of FILE as book source. Building that source
 again gives the same program file when FILE was made by leafbook build on
@@ -21,7 +22,9 @@ The NameRecord's name and mouse switch are taken over when FILE's program
 part is the viewer program with only its NameRecord changed.
 
 Options:
-  -o SOURCE          the source file to write
+  -o SOURCE          the source file to write (- for standard output); an
+                     existing file is left alone unless --force is given
+  --force            replace SOURCE when it exists
   --viewer PROGRAM   the plain viewer program to compare with: a file, or
                      terminal (the default), dos or windows as for build
   -h, --help         this text
@@ -32,15 +35,17 @@ Exit status: 0 written, 1 no book in FILE or a file problem, 2 bad usage.
 }  // namespace
 
 int UnpackCommand(const Arguments& args) {
-  const CommandLine line = ParseCommandLine(args, {{"-o", true}, {"--viewer", true}});
+  const CommandLine line =
+      ParseCommandLine(args, {{"-o", true}, {"--viewer", true}, {"--force", false}});
   if (line.help) return std::cout << kUsage, kExitSuccess;
   if (!line.error.empty()) return UsageError("unpack", line.error);
   if (line.positional.size() != 1) return UsageError("unpack", "give one FILE");
   if (!line.has("-o")) return UsageError("unpack", "give the source file with -o SOURCE");
 
+  InputFiles inputs;
   std::vector<uint8_t> file;
   std::string error;
-  if (!ReadWholeFile(line.positional[0], file, error)) {
+  if (!inputs.Read(line.positional[0], file, error)) {
     Complain(std::cerr, "unpack", error);
     return kExitInput;
   }
@@ -52,7 +57,7 @@ int UnpackCommand(const Arguments& args) {
   std::optional<NameRecordSettings> name_record;
   std::vector<uint8_t> viewer;
   std::string viewer_error;
-  if (ReadWholeFile(ViewerPath(line.get("--viewer")), viewer, viewer_error)) {
+  if (inputs.Read(ViewerPath(line.get("--viewer")), viewer, viewer_error)) {
     const std::span<const uint8_t> program(file.data(), read.book->trailer.header_position);
     const std::span<const uint8_t> plain(viewer.data(), ProgramPartSize(viewer));
     name_record = NameRecordAgainst(program, plain);
@@ -66,7 +71,8 @@ int UnpackCommand(const Arguments& args) {
   }
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(unpacked.source.data()),
                                        unpacked.source.size());
-  if (!WriteFileAtomically(line.get("-o"), bytes, false, error)) {
+  if (!WriteOutput(line.get("-o"), bytes, {.replace_existing = line.has("--force")}, inputs,
+                   error)) {
     Complain(std::cerr, "unpack", error);
     return kExitInput;
   }

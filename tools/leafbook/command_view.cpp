@@ -8,7 +8,7 @@
 #include "tools/leafbook/build_book.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
-#include "tools/leafbook/file_io.h"
+#include "tools/leafbook/input_files.h"
 #include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
@@ -89,9 +89,10 @@ int ViewCommand(const Arguments& args) {
   for (size_t i = 1; i < line.positional.size(); ++i)
     tail += (i > 1 ? " " : "") + line.positional[i];
   const std::string& path = line.positional[0];
+  InputFiles inputs;
   std::vector<uint8_t> file;
   std::string error;
-  if (!ReadWholeFile(path, file, error)) {
+  if (!inputs.Read(path, file, error)) {
     Complain(std::cerr, "view", error);
     return kExitInput;
   }
@@ -99,12 +100,12 @@ int ViewCommand(const Arguments& args) {
 
   const std::string viewer_path = DefaultViewerPath();
   std::vector<uint8_t> viewer, program;
-  if (!ReadWholeFile(viewer_path, viewer, error)) {
+  if (!inputs.Read(viewer_path, viewer, error)) {
     Complain(std::cerr, "view", "the viewer program: " + error);
     return kExitInput;
   }
   Diagnostics diagnostics;
-  const bool built = BuildProgramFile(path, viewer, viewer_path, program, diagnostics);
+  const bool built = BuildProgramFile(path, viewer, viewer_path, program, diagnostics, &inputs);
   diagnostics.Print(std::cerr);
   if (!built) {
     Complain(std::cerr, "view", std::to_string(diagnostics.errors()) + " error(s) in " + path);

@@ -1,9 +1,13 @@
 // leafbook: the authoring tool for Leafwell books.
+#include <exception>
 #include <iostream>
+#include <new>
+#include <string>
 #include <string_view>
 
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
+#include "tools/leafbook/standard_output.h"
 
 namespace {
 
@@ -39,9 +43,21 @@ constexpr Command kCommands[] = {
     {"view", leafwell::ViewCommand},     {"export", leafwell::ExportCommand},
 };
 
-}  // namespace
+// The command's exit status; an exception ends the command with a message,
+// never with an abort.
+int Run(const Command& command, const leafwell::Arguments& args) {
+  try {
+    return command.run(args);
+  } catch (const std::bad_alloc&) {
+    leafwell::Complain(std::cerr, std::string(command.name), "out of memory");
+  } catch (const std::exception& failure) {
+    leafwell::Complain(std::cerr, std::string(command.name), failure.what());
+  }
+  return leafwell::kExitInput;
+}
 
-int main(int argc, char** argv) {
+// Runs the command line; found becomes the command's name once it is known.
+int Main(int argc, char** argv, std::string_view& found) {
   if (argc < 2) {
     std::cerr << kUsage;
     return leafwell::kExitUsage;
@@ -56,8 +72,24 @@ int main(int argc, char** argv) {
     return leafwell::kExitSuccess;
   }
   for (const Command& command : kCommands) {
-    if (command.name == name) return command.run(leafwell::Arguments(argv + 2, argv + argc));
+    if (command.name != name) continue;
+    found = command.name;
+    return Run(command, leafwell::Arguments(argv + 2, argv + argc));
   }
   std::cerr << "leafbook: unknown command \"" << name << "\"\n" << kUsage;
   return leafwell::kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  leafwell::CheckedStandardOutput out;
+  std::string_view name;
+  int status = Main(argc, argv, name);
+  std::string error;
+  if (!out.Finish(error)) {
+    std::cerr << "leafbook" << (name.empty() ? "" : " ") << name << ": " << error << '\n';
+    if (status == leafwell::kExitSuccess) status = leafwell::kExitInput;
+  }
+  return status;
 }

@@ -1,5 +1,6 @@
 #include "tools/leafbook/psf_font.h"
 
+#include <unistd.h>
 #include <zlib.h>
 
 #include <map>
@@ -16,10 +17,24 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-// Reads a file through zlib, which passes uncompressed files through.
-bool ReadGzip(const std::string& path, std::vector<uint8_t>& out, std::string& error) {
-  gzFile file = gzopen(path.c_str(), "rb");
+// Reads a regular file through zlib, which passes uncompressed files through.
+bool ReadGzip(const std::string& path, InputFiles& inputs, std::vector<uint8_t>& out,
+              std::string& error) {
+  InputFile input;
+  if (!input.Open(path, error)) {
+    error = "the font: " + error;
+    return false;
+  }
+  if (input.size() > kMaxFontBytes) {
+    error =
+        "the font \"" + path + "\" is larger than " + std::to_string(kMaxFontBytes >> 20) + " MiB";
+    return false;
+  }
+  inputs.Add(input, path);
+  const int fd = dup(input.descriptor());
+  gzFile file = fd < 0 ? nullptr : gzdopen(fd, "rb");
   if (!file) {
+    if (fd >= 0) close(fd);
     error = "cannot open the font \"" + path + "\"";
     return false;
   }
@@ -106,9 +121,9 @@ bool DecodePsfFont(const std::vector<uint8_t>& b, Cp437Font& font, std::string& 
   return true;
 }
 
-bool LoadPsfFont(const std::string& path, Cp437Font& font, std::string& error) {
+bool LoadPsfFont(const std::string& path, Cp437Font& font, InputFiles& inputs, std::string& error) {
   std::vector<uint8_t> bytes;
-  if (!ReadGzip(path, bytes, error)) return false;
+  if (!ReadGzip(path, inputs, bytes, error)) return false;
   if (!DecodePsfFont(bytes, font, error)) {
     error = "\"" + path + "\": " + error;
     return false;

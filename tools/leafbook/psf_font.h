@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/leafbook/input_files.h"
+
 namespace leafwell {
 
 inline constexpr int kGlyphWidth = 8;
@@ -18,8 +20,9 @@ struct Cp437Font {
   std::array<std::array<uint8_t, kGlyphHeight>, 256> glyphs{};
 };
 
-// Reads the font, or false with a reason (not PSF, not 8x16, damaged).
-bool LoadPsfFont(const std::string& path, Cp437Font& font, std::string& error);
+// Reads the font (a regular file, noted among inputs), or false with a
+// reason (not PSF, not 8x16, damaged).
+bool LoadPsfFont(const std::string& path, Cp437Font& font, InputFiles& inputs, std::string& error);
 
 // Decodes PSF bytes (already decompressed).
 bool DecodePsfFont(const std::vector<uint8_t>& bytes, Cp437Font& font, std::string& error);

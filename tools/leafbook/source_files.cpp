@@ -1,8 +1,9 @@
 #include "tools/leafbook/source_files.h"
 
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <map>
+#include <utility>
 
 #include "codepage/text.h"
 #include "codepage/utf8.h"
@@ -32,36 +33,42 @@ std::string IncludeName(const std::u32string& line) {
   return name;
 }
 
+// Reads a source and its includes. A file included again is taken from
+// memory; every inclusion still counts its bytes and lines against the
+// limits, which is what bounds a fan-out of files that each include the
+// next twice or more.
 class Reader {
  public:
-  Reader(Diagnostics& diagnostics) : diagnostics_(diagnostics) {}
+  Reader(Diagnostics& diagnostics, InputFiles& inputs)
+      : diagnostics_(diagnostics), inputs_(inputs) {}
 
   void Read(const std::string& path, const SourceLocation* included_at) {
-    std::error_code error;
-    const fs::path canonical = fs::weakly_canonical(path, error);
-    for (const fs::path& open : stack_) {
-      if (!error && open == canonical) {
-        diagnostics_.Error(*included_at, "\"" + path + "\" includes itself");
-        return;
-      }
-    }
+    const SourceLocation where = included_at ? *included_at : SourceLocation{path, 0, 0};
     if (stack_.size() >= kMaxIncludeDepth) {
-      diagnostics_.Error(*included_at,
+      diagnostics_.Error(where,
                          "includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
       return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream contents;
-    if (in) contents << in.rdbuf();
-    if (!in || in.bad()) {
-      const SourceLocation where = included_at ? *included_at : SourceLocation{path, 0, 0};
-      diagnostics_.Error(where, "cannot read \"" + path + "\"");
+    const Key* key = Find(path, where);
+    if (!key) return;
+    if (std::find(stack_.begin(), stack_.end(), *key) != stack_.end()) {
+      diagnostics_.Error(where, "\"" + path + "\" includes itself");
       return;
     }
-    stack_.push_back(canonical);
-    for (SourceLine& line : SplitSourceText(contents.str(), path, diagnostics_)) {
+    const std::string& text = texts_.at(*key);
+    if (PassesBytes(text.size(), path, where)) return;
+    bytes_ += text.size();
+    stack_.push_back(*key);
+    for (SourceLine& line : SplitSourceText(text, path, diagnostics_)) {
+      if (stopped_) break;
+      if (++lines_ > kMaxSourceLines) {
+        diagnostics_.Error(line.where, "the source passes " + std::to_string(kMaxSourceLines) +
+                                           " lines with its includes; reading stops here");
+        stopped_ = true;
+        break;
+      }
       if (!StartsWithInclude(line.text)) {
-        lines_.push_back(std::move(line));
+        lines_read_.push_back(std::move(line));
         continue;
       }
       const std::string name = IncludeName(line.text);
@@ -76,12 +83,54 @@ class Reader {
     stack_.pop_back();
   }
 
-  std::vector<SourceLine> Take() { return std::move(lines_); }
+  std::vector<SourceLine> Take() { return std::move(lines_read_); }
 
  private:
+  using Key = std::pair<uint64_t, uint64_t>;  // a file's device and inode
+
+  // The file at path, its text read at its first inclusion (under any
+  // name); nullptr after a message when it cannot be read or would pass the
+  // limit on bytes. where is the line that includes it.
+  const Key* Find(const std::string& path, const SourceLocation& where) {
+    if (const auto known = paths_.find(path); known != paths_.end()) return &known->second;
+    InputFile file;
+    std::string error;
+    if (!file.Open(path, error)) {
+      diagnostics_.Error(where, error);
+      return nullptr;
+    }
+    const Key key{file.identity().device, file.identity().inode};
+    if (!texts_.count(key)) {
+      if (PassesBytes(file.size(), path, where)) return nullptr;
+      std::string text;
+      if (!file.ReadAll(text, error)) {
+        diagnostics_.Error(where, error);
+        return nullptr;
+      }
+      inputs_.Add(file, path);
+      texts_.emplace(key, std::move(text));
+    }
+    return &paths_.emplace(path, key).first->second;
+  }
+
+  // Whether size more bytes would pass the limit; reading stops if so.
+  bool PassesBytes(uint64_t size, const std::string& path, const SourceLocation& where) {
+    if (size <= kMaxSourceBytes - bytes_) return false;
+    diagnostics_.Error(where, "the source passes " + std::to_string(kMaxSourceBytes >> 20) +
+                                  " MiB with \"" + path + "\" included; it is not read");
+    stopped_ = true;
+    return true;
+  }
+
   Diagnostics& diagnostics_;
-  std::vector<fs::path> stack_;
-  std::vector<SourceLine> lines_;
+  InputFiles& inputs_;
+  std::vector<Key> stack_;  // the files being read, outermost first
+  std::map<Key, std::string> texts_;
+  std::map<std::string, Key> paths_;  // the names files were found under
+  uint64_t bytes_ = 0;
+  uint64_t lines_ = 0;
+  bool stopped_ = false;  // a limit was passed: nothing more is read
+  std::vector<SourceLine> lines_read_;
 };
 
 }  // namespace
@@ -119,8 +168,10 @@ std::vector<SourceLine> SplitSourceText(const std::string& text, const std::stri
   return lines;
 }
 
-std::vector<SourceLine> ReadSourceLines(const std::string& path, Diagnostics& diagnostics) {
-  Reader reader(diagnostics);
+std::vector<SourceLine> ReadSourceLines(const std::string& path, Diagnostics& diagnostics,
+                                        InputFiles* inputs) {
+  InputFiles unnoted;
+  Reader reader(diagnostics, inputs ? *inputs : unnoted);
   reader.Read(path, nullptr);
   return reader.Take();
 }

@@ -54,8 +54,8 @@ SourceBook ParseSource(const std::vector<SourceLine>& lines, const std::string& 
   return book;
 }
 
-SourceBook ParseSourceFile(const std::string& path, Diagnostics& diagnostics) {
-  return ParseSource(ReadSourceLines(path, diagnostics), path, diagnostics);
+SourceBook ParseSourceFile(const std::string& path, Diagnostics& diagnostics, InputFiles* inputs) {
+  return ParseSource(ReadSourceLines(path, diagnostics, inputs), path, diagnostics);
 }
 
 }  // namespace leafwell

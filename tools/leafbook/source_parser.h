@@ -18,7 +18,9 @@ namespace leafwell {
 SourceBook ParseSource(const std::vector<SourceLine>& lines, const std::string& main_file,
                        Diagnostics& diagnostics);
 
-// Reads the file and its includes, then parses them.
-SourceBook ParseSourceFile(const std::string& path, Diagnostics& diagnostics);
+// Reads the file and its includes (noted in inputs, when given), then parses
+// them.
+SourceBook ParseSourceFile(const std::string& path, Diagnostics& diagnostics,
+                           InputFiles* inputs = nullptr);
 
 }  // namespace leafwell

@@ -54,8 +54,9 @@ TEST(Render, BadKeysAreRefused) {
 
 TEST(Font, TheBuiltInFontIsThePsfFontItWasMadeFrom) {
   Cp437Font font;
+  InputFiles inputs;
   std::string error;
-  ASSERT_TRUE(LoadPsfFont(LEAFWELL_BUILTIN_FONT, font, error)) << error;
+  ASSERT_TRUE(LoadPsfFont(LEAFWELL_BUILTIN_FONT, font, inputs, error)) << error;
   EXPECT_TRUE(font.glyphs == BuiltinFont().glyphs);
 }
 
