@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
+#include <tuple>
 #include <utility>
 
 #include "codepage/text.h"
@@ -45,25 +47,27 @@ class Reader {
   void Read(const std::string& path, const SourceLocation* included_at) {
     const SourceLocation where = included_at ? *included_at : SourceLocation{path, 0, 0};
     if (stack_.size() >= kMaxIncludeDepth) {
-      diagnostics_.Error(where,
-                         "includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
+      Report(where, "includes nested more than " + std::to_string(kMaxIncludeDepth) + " deep");
       return;
     }
     const Key* key = Find(path, where);
     if (!key) return;
     if (std::find(stack_.begin(), stack_.end(), *key) != stack_.end()) {
-      diagnostics_.Error(where, "\"" + path + "\" includes itself");
+      Report(where, "\"" + path + "\" includes itself");
       return;
     }
     const std::string& text = texts_.at(*key);
     if (PassesBytes(text.size(), path, where)) return;
     bytes_ += text.size();
     stack_.push_back(*key);
-    for (SourceLine& line : SplitSourceText(text, path, diagnostics_)) {
+    // A file met again says what is wrong with it only the first time.
+    Diagnostics repeated;
+    const bool first = split_.insert(path).second;
+    for (SourceLine& line : SplitSourceText(text, path, first ? diagnostics_ : repeated)) {
       if (stopped_) break;
       if (++lines_ > kMaxSourceLines) {
-        diagnostics_.Error(line.where, "the source passes " + std::to_string(kMaxSourceLines) +
-                                           " lines with its includes; reading stops here");
+        Report(line.where, "the source passes " + std::to_string(kMaxSourceLines) +
+                               " lines with its includes; reading stops here");
         stopped_ = true;
         break;
       }
@@ -73,7 +77,7 @@ class Reader {
       }
       const std::string name = IncludeName(line.text);
       if (name.empty()) {
-        diagnostics_.Error(line.where, "@include needs a file name");
+        Report(line.where, "@include needs a file name");
         continue;
       }
       fs::path target(name);
@@ -96,7 +100,7 @@ class Reader {
     InputFile file;
     std::string error;
     if (!file.Open(path, error)) {
-      diagnostics_.Error(where, error);
+      Report(where, error);
       return nullptr;
     }
     const Key key{file.identity().device, file.identity().inode};
@@ -104,7 +108,7 @@ class Reader {
       if (PassesBytes(file.size(), path, where)) return nullptr;
       std::string text;
       if (!file.ReadAll(text, error)) {
-        diagnostics_.Error(where, error);
+        Report(where, error);
         return nullptr;
       }
       inputs_.Add(file, path);
@@ -116,10 +120,18 @@ class Reader {
   // Whether size more bytes would pass the limit; reading stops if so.
   bool PassesBytes(uint64_t size, const std::string& path, const SourceLocation& where) {
     if (size <= kMaxSourceBytes - bytes_) return false;
-    diagnostics_.Error(where, "the source passes " + std::to_string(kMaxSourceBytes >> 20) +
-                                  " MiB with \"" + path + "\" included; it is not read");
+    Report(where, "the source passes " + std::to_string(kMaxSourceBytes >> 20) + " MiB with \"" +
+                      path + "\" included; it is not read");
     stopped_ = true;
     return true;
+  }
+
+  // Each message once at each place, however often a fan-out of includes
+  // passes it.
+  void Report(const SourceLocation& where, const std::string& message) {
+    if (reported_.emplace(where.file, where.line, message).second) {
+      diagnostics_.Error(where, message);
+    }
   }
 
   Diagnostics& diagnostics_;
@@ -127,6 +139,8 @@ class Reader {
   std::vector<Key> stack_;  // the files being read, outermost first
   std::map<Key, std::string> texts_;
   std::map<std::string, Key> paths_;  // the names files were found under
+  std::set<std::string> split_;       // the names whose lines were read
+  std::set<std::tuple<std::string, int, std::string>> reported_;
   uint64_t bytes_ = 0;
   uint64_t lines_ = 0;
   bool stopped_ = false;  // a limit was passed: nothing more is read
