@@ -8,10 +8,10 @@
 
 #include "leafbook_script.h"
 
-#ifdef LEAFBOOK_PROGRAM
-
 namespace leafwell {
 namespace {
+
+class Inputs : public RunsLeafbook {};
 
 // Every input of every command, X standing for the file under test.
 constexpr const char* kReaders[] = {
@@ -39,7 +39,7 @@ constexpr Kind kKinds[] = {
     {"ln -s /dev/zero X", "\"X\" is a device, not a regular file"},
 };
 
-TEST(Inputs, OnlyRegularFilesAreRead) {
+TEST_F(Inputs, OnlyRegularFilesAreRead) {
   for (const Kind& kind : kKinds) {
     ScratchFolder folder;
     WriteSmallBook(folder);
@@ -54,7 +54,7 @@ TEST(Inputs, OnlyRegularFilesAreRead) {
   }
 }
 
-TEST(Inputs, TooLargeIsRefusedBeforeReading) {
+TEST_F(Inputs, TooLargeIsRefusedBeforeReading) {
   ScratchFolder folder;
   WriteSmallBook(folder);
   folder.Write("includes.book", "= One\n@include X\n");
@@ -75,7 +75,7 @@ TEST(Inputs, TooLargeIsRefusedBeforeReading) {
 }
 
 // 32 files, each including the next twice: 2^32 inclusions unbounded.
-TEST(Inputs, AnIncludeFanOutStopsAtItsLimit) {
+TEST_F(Inputs, AnIncludeFanOutStopsAtItsLimit) {
   ScratchFolder folder;
   WriteSmallBook(folder);
   for (int k = 0; k < 32; ++k) {
@@ -100,7 +100,7 @@ TEST(Inputs, AnIncludeFanOutStopsAtItsLimit) {
 #endif
 #endif
 
-TEST(Inputs, RunningOutOfMemoryIsAMessage) {
+TEST_F(Inputs, RunningOutOfMemoryIsAMessage) {
 #ifdef LEAFBOOK_UNDER_SANITIZER
   GTEST_SKIP() << "the sanitizers' shadow memory does not run under a limit on address space";
 #else
@@ -114,5 +114,3 @@ TEST(Inputs, RunningOutOfMemoryIsAMessage) {
 
 }  // namespace
 }  // namespace leafwell
-
-#endif  // LEAFBOOK_PROGRAM

@@ -1,7 +1,8 @@
 // Runs the built leafbook program from a shell script in a scratch folder
 // that holds a small book: its source s.book, a stand-in viewer program and
 // the program file built from them. The script calls the program as $LB;
-// each run is ended after two minutes, so that a hang fails the test.
+// each run is ended after two minutes, so that a hang fails the test. Tests
+// over it skip with a message when the build makes no leafbook program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,9 +12,22 @@
 
 #include "leafbook_test_support.h"
 
-#ifdef LEAFBOOK_PROGRAM
-
 namespace leafwell {
+
+#ifdef LEAFBOOK_PROGRAM
+inline constexpr const char* kLeafbookUnderTest = LEAFBOOK_PROGRAM;
+#else
+inline constexpr const char* kLeafbookUnderTest = nullptr;
+#endif
+
+class RunsLeafbook : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (kLeafbookUnderTest == nullptr) {
+      GTEST_SKIP() << "this build makes no leafbook program to run";
+    }
+  }
+};
 
 struct ScriptRun {
   int status = -1;  // the script's exit status; 124 when it timed out
@@ -22,9 +36,9 @@ struct ScriptRun {
 };
 
 inline ScriptRun RunScript(const ScratchFolder& folder, const std::string& script) {
-  folder.Write("script.sh", "LB='" LEAFBOOK_PROGRAM "'; export LB\n" + script);
-  const std::string command =
-      "cd '" + folder.File("") + "' && timeout -k 5 120 sh ./script.sh >script.out 2>script.err";
+  folder.Write("script.sh", "LB='" + std::string(kLeafbookUnderTest) + "'; export LB\n" + script);
+  const std::string command = "cd '" + folder.path().string() +
+                              "' && timeout -k 5 120 sh ./script.sh >script.out 2>script.err";
   const int status = std::system(command.c_str());
   ScriptRun run;
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -42,5 +56,3 @@ inline void WriteSmallBook(const ScratchFolder& folder) {
 }
 
 }  // namespace leafwell
-
-#endif  // LEAFBOOK_PROGRAM

@@ -7,10 +7,11 @@
 
 #include "leafbook_script.h"
 
-#ifdef LEAFBOOK_PROGRAM
-
 namespace leafwell {
 namespace {
+
+class OutputTargets : public RunsLeafbook {};
+class StandardOutput : public RunsLeafbook {};
 
 // A script and what it prints. Every case starts in a folder of its own that
 // holds the small book (s.book, viewer, book); "$B" builds s.book onto the
@@ -69,7 +70,7 @@ constexpr Case kTargets[] = {
      "B -o out; $LB render book --format text -o shown; ls -A | grep -c leafbook-tmp\n", "0\n"},
 };
 
-TEST(OutputTargets, EachKindOfTargetIsWrittenAsItIs) {
+TEST_F(OutputTargets, EachKindOfTargetIsWrittenAsItIs) {
   RunCases(std::begin(kTargets), std::end(kTargets));
 }
 
@@ -115,7 +116,7 @@ constexpr Case kInputsKept[] = {
      "1\nmine\n1\n0\n1\n"},
 };
 
-TEST(OutputTargets, NoInputIsOverwrittenUnderAnyName) {
+TEST_F(OutputTargets, NoInputIsOverwrittenUnderAnyName) {
   RunCases(std::begin(kInputsKept), std::end(kInputsKept));
 }
 
@@ -134,7 +135,7 @@ constexpr const char* kStandardOutputWriters[] = {
     "attach book --viewer viewer -o -",
 };
 
-TEST(StandardOutput, AFailedWriteEndsTheCommandWithStatusOne) {
+TEST_F(StandardOutput, AFailedWriteEndsTheCommandWithStatusOne) {
   ScratchFolder folder;
   WriteSmallBook(folder);
   for (const char* command : kStandardOutputWriters) {
@@ -154,7 +155,7 @@ TEST(StandardOutput, AFailedWriteEndsTheCommandWithStatusOne) {
 
 // Device nodes made in a tmpfs of a private mount namespace, so that a fault
 // could only ever replace a node of the test's own.
-TEST(OutputTargets, DevicesAreWrittenInPlace) {
+TEST_F(OutputTargets, DevicesAreWrittenInPlace) {
   if (geteuid() != 0 || std::system("unshare -m true 2>/dev/null") != 0) {
     GTEST_SKIP() << "needs root and unshare -m to make device nodes in a private tmpfs";
   }
@@ -185,5 +186,3 @@ TEST(OutputTargets, DevicesAreWrittenInPlace) {
 
 }  // namespace
 }  // namespace leafwell
-
-#endif  // LEAFBOOK_PROGRAM

@@ -19,18 +19,18 @@
 #include "leafbook_script.h"
 #include "tools/leafbook/replacement_file.h"
 
-#ifdef LEAFBOOK_PROGRAM
-
 extern char** environ;
 
 namespace leafwell {
 namespace {
 
+class TemporaryFiles : public RunsLeafbook {};
+
 constexpr char kTemporaryMark[] = ".out.leafbook-tmp.";
 
 std::set<std::string> Names(const ScratchFolder& folder) {
   std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.File(""))) {
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path().string())) {
     names.insert(entry.path().filename().string());
   }
   return names;
@@ -65,9 +65,9 @@ Interrupted InterruptWrite(const ScratchFolder& folder, int signal, bool hangup_
   Interrupted run;
   const int watch = inotify_init1(IN_CLOEXEC);
   EXPECT_GE(watch, 0);
-  EXPECT_GE(inotify_add_watch(watch, folder.File("").c_str(), IN_CREATE), 0);
+  EXPECT_GE(inotify_add_watch(watch, folder.path().string().c_str(), IN_CREATE), 0);
 
-  const std::string program = LEAFBOOK_PROGRAM;
+  const std::string program = kLeafbookUnderTest;
   std::vector<std::string> args = {program,           "attach",           folder.File("book"),
                                    "--viewer",        folder.File("big"), "-o",
                                    folder.File("out")};
@@ -123,7 +123,7 @@ Interrupted InterruptWrite(const ScratchFolder& folder, int signal, bool hangup_
   return run;
 }
 
-class CleanedSignal : public testing::TestWithParam<int> {};
+class CleanedSignal : public RunsLeafbook, public testing::WithParamInterface<int> {};
 
 TEST_P(CleanedSignal, RemovesTheTemporaryFileAndEndsByThatSignal) {
   ScratchFolder folder;
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, CleanedSignal, testing::Values(SIGTERM, SIGINT
                            return std::string(sigabbrev_np(info.param));
                          });
 
-TEST(TemporaryFile, AnIgnoredHangupStaysIgnored) {
+TEST_F(TemporaryFiles, AnIgnoredHangupStaysIgnored) {
   ScratchFolder folder;
   PrepareSlowWrite(folder);
   const Interrupted run = InterruptWrite(folder, SIGHUP, /*hangup_ignored=*/true);
@@ -152,7 +152,7 @@ TEST(TemporaryFile, AnIgnoredHangupStaysIgnored) {
             (size_t{64} << 20) + ReadBytes(folder.File("book")).size() - 800);
 }
 
-TEST(TemporaryFile, LeftBySigkillAndSweptByTheNextWrite) {
+TEST_F(TemporaryFiles, LeftBySigkillAndSweptByTheNextWrite) {
   ScratchFolder folder;
   PrepareSlowWrite(folder);
   const Interrupted run = InterruptWrite(folder, SIGKILL);
@@ -173,7 +173,7 @@ pid_t DeadPid() {
   return child;
 }
 
-TEST(TemporaryFile, TheSweepTakesOnlyDeadRunsFilesForTheSameTarget) {
+TEST_F(TemporaryFiles, TheSweepTakesOnlyDeadRunsFilesForTheSameTarget) {
   ScratchFolder folder;
   WriteSmallBook(folder);
   const std::string dead = std::to_string(DeadPid());
@@ -206,5 +206,3 @@ TEST(TemporaryFile, TheSweepTakesOnlyDeadRunsFilesForTheSameTarget) {
 
 }  // namespace
 }  // namespace leafwell
-
-#endif  // LEAFBOOK_PROGRAM
