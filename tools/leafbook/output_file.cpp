@@ -125,13 +125,13 @@ bool RewriteInPlace(const std::string& path, FileIdentity identity, std::span<co
 }
 
 // A regular file, new or with one name: a complete temporary file beside it
-// takes its place in one rename.
-bool Replace(const std::string& path, mode_t mode, std::span<const uint8_t> bytes,
-             std::string& error) {
+// takes its place in one rename. shown is the name the user gave.
+bool Replace(const std::string& path, const std::string& shown, mode_t mode,
+             std::span<const uint8_t> bytes, std::string& error) {
   const std::string directory = DirectoryOf(path);
   const std::string name = NameOf(path);
   if (name.empty() || name == "." || name == "..") {
-    error = Quoted(path) + " is a directory";
+    error = "cannot write " + Quoted(shown) + ": " + std::strerror(name.empty() ? ENOENT : EISDIR);
     return false;
   }
   const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -147,7 +147,7 @@ bool Replace(const std::string& path, mode_t mode, std::span<const uint8_t> byte
       if (WriteAll(out, bytes.data(), bytes.size()) && fchmod(out, mode) == 0 && fsync(out) == 0) {
         ok = temporary.Commit(error);
       } else {
-        error = "cannot write " + Quoted(path) + ": " + Reason();
+        error = "cannot write " + Quoted(shown) + ": " + Reason();
       }
     }
   }
@@ -184,7 +184,8 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
       return false;
     }
     if (!FollowLinks(path, target, error)) return false;
-    return Replace(target, (options.executable ? 0777 : 0666) & ~CurrentUmask(), bytes, error);
+    return Replace(target, path, (options.executable ? 0777 : 0666) & ~CurrentUmask(), bytes,
+                   error);
   }
   // What exists is reached through the path itself, so that the kernel
   // follows every link, /dev/stdout and /proc/self/fd/N included.
@@ -212,7 +213,7 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
   free(resolved);
   // The permission bits stay; set-user-ID and set-group-ID are dropped, as
   // a write in place drops them.
-  return Replace(target, info.st_mode & 0777, bytes, error);
+  return Replace(target, path, info.st_mode & 0777, bytes, error);
 }
 
 }  // namespace leafwell
