@@ -124,6 +124,7 @@ TEST_F(OutputTargets, NoInputIsOverwrittenUnderAnyName) {
 // and into a closed descriptor.
 constexpr const char* kStandardOutputWriters[] = {
     "--help",
+    "--version",
     "build --help",
     "dump book",
     "dump book --json",
