@@ -26,6 +26,7 @@ constexpr const char* kReaders[] = {
     "build s.book --viewer X -o out",
     "build includes.book --viewer viewer -o out",
     "render book --format png --font X -o out",
+    "export web X -o out",
 };
 
 struct Kind {
