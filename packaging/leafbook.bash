@@ -30,7 +30,7 @@ _leafbook() {
     attach) options="--viewer -o --help" ;;
     check) options="--help" ;;
     dump) options="--json --help" ;;
-    unpack) options="-o --viewer --help" ;;
+    unpack) options="-o --viewer --force --help" ;;
     render) options="--page --keys --mono --format -o --font --help" ;;
     view) options="--help" ;;
     export) options="-o --viewer --font --mouse --help" ;;

@@ -15,8 +15,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   leafwell::Cp437Font font;
+  leafwell::InputFiles inputs;
   std::string error;
-  if (!leafwell::LoadPsfFont(argv[1], font, error)) {
+  if (!leafwell::LoadPsfFont(argv[1], font, inputs, error)) {
     std::fprintf(stderr, "font_table: %s\n", error.c_str());
     return 1;
   }

@@ -103,7 +103,7 @@ constexpr Case kInputsKept[] = {
      "cp book was; $LB render book --format text -o book; echo $?; cmp -s book was && echo kept\n",
      "1\nkept\n"},
     {"render onto its font",
-     "cp /usr/share/consolefonts/default8x16.psf.gz font; cp font was\n"
+     "cp '" LEAFWELL_BUILTIN_FONT "' font; cp font was\n"
      "$LB render book --format png --font font -o font; echo $?; cmp -s font was && echo kept\n",
      "1\nkept\n"},
     {"unpack onto its book, even with --force",
