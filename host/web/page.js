@@ -381,5 +381,11 @@
     if (frame && palette && !document.hidden) draw(frame.shown);
   }, kBlinkMilliseconds / 2);
 
-  start();
+  start().catch((error) => {
+    // Shown as plain text: without the viewer there is no screen to draw on.
+    textBox.classList.remove('text');
+    textBox.style.color = '#AAAAAA';
+    textBox.textContent = 'The viewer cannot start in this browser: ' + error.message;
+    canvas.hidden = true;
+  });
 })();

@@ -4,6 +4,7 @@
 // leaving the page.
 import assert from 'node:assert/strict';
 import {readFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
 import {createServer} from 'node:http';
 import {after, before, describe, test} from 'node:test';
 
@@ -307,6 +308,17 @@ describe('the page', () => {
     assert.ok(counts.has(0), 'the character is hidden in the off phase');
     assert.ok([...counts].some((n) => n > 0), 'and shown in the on phase');
     assert.ok(!counts.has(-1), 'the background is light grey, not bright white');
+    await page.close();
+  });
+});
+
+describe('accessibility', () => {
+  test('axe-core finds nothing to mend', async () => {
+    const page = await openBook('handbook');
+    await page.evaluate(readFileSync(createRequire(import.meta.url).resolve('axe-core'), 'utf8'));
+    const violations = await page.evaluate(async () =>
+      (await window.axe.run()).violations.map((v) => `${v.id}: ${v.help}`));
+    assert.deepEqual(violations, []);
     await page.close();
   });
 });
