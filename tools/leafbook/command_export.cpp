@@ -1,7 +1,7 @@
 #include <iostream>
+#include <optional>
 #include <string_view>
 
-#include "book/book_reader.h"
 #include "tools/leafbook/builtin_font.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
@@ -32,11 +32,31 @@ Options:
   --font PSF       an 8x16 PSF font file (default: the font built into
                    leafbook, which render uses too)
   --mouse on|off   the mouse switch; by default the one in FILE's NameRecord
-                   when its program part is the plain viewer, else on
+                   when its program part is a viewer installed with
+                   leafbook (terminal, dos, windows), else on
   -h, --help       this text
 
 Exit status: 0 written, 1 no book in FILE or a file problem, 2 bad usage.
 )";
+
+// The NameRecord of the file's program part, when it is one of the viewers
+// installed with leafbook (terminal, DOS, Windows) with only its NameRecord
+// changed.
+std::optional<NameRecordSettings> NameRecordOfProgram(const std::vector<uint8_t>& file,
+                                                      InputFiles& inputs) {
+  const size_t program_size = ProgramPartSize(file);
+  if (program_size == file.size()) return std::nullopt;
+  const std::span<const uint8_t> program(file.data(), program_size);
+  for (const char* name : {"terminal", "dos", "windows"}) {
+    std::vector<uint8_t> viewer;
+    std::string error;
+    if (!inputs.Read(ViewerPath(name), viewer, error)) continue;
+    const auto settings = NameRecordAgainst(
+        program, std::span<const uint8_t>(viewer.data(), ProgramPartSize(viewer)));
+    if (settings) return settings;
+  }
+  return std::nullopt;
+}
 
 int ExportWeb(const Arguments& args) {
   const CommandLine line = ParseCommandLine(
@@ -69,16 +89,8 @@ int ExportWeb(const Arguments& args) {
   }
   if (line.has("--mouse")) {
     parts.mouse_switch = mouse == "on" ? 1 : 0;
-  } else {
-    std::vector<uint8_t> viewer;
-    std::string viewer_error;
-    const size_t program_size = ProgramPartSize(file);
-    if (program_size < file.size() && inputs.Read(DefaultViewerPath(), viewer, viewer_error)) {
-      const auto settings =
-          NameRecordAgainst(std::span<const uint8_t>(file.data(), program_size),
-                            std::span<const uint8_t>(viewer.data(), ProgramPartSize(viewer)));
-      if (settings) parts.mouse_switch = settings->mouse_switch;
-    }
+  } else if (const auto settings = NameRecordOfProgram(file, inputs)) {
+    parts.mouse_switch = settings->mouse_switch;
   }
   parts.font = BuiltinFont();
   if (line.has("--font") && !LoadPsfFont(line.get("--font"), parts.font, inputs, error)) {
