@@ -1,14 +1,11 @@
-// INT 21h file services (3Ch, 3Dh, 3Eh, 3Fh, 40h, 42h) over real host files,
-// DOS error codes from errno, and critical errors injected through the
-// interrupt 24h vector.
-#include <errno.h>
-#include <fcntl.h>
+// INT 21h file services (3Ch, 3Dh, 3Eh, 3Fh, 40h, 42h) over real host files
+// (host_file.h), and critical errors injected through the interrupt 24h
+// vector.
 #include <limits.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include "pc/simulated/host_file.h"
 #include "pc/simulated/machine_state.h"
 
 namespace leafwell {
@@ -20,29 +17,6 @@ constexpr uint16_t kStderr = 2;
 constexpr uint8_t kIgnore = 0;
 constexpr uint8_t kRetry = 1;
 constexpr uint8_t kFail = 3;
-
-uint16_t DosErrorFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-      return dos_error::kFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-      return dos_error::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return dos_error::kTooManyOpenFiles;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case ETXTBSY:
-    case EISDIR:
-      return dos_error::kAccessDenied;
-    case EBADF:
-      return dos_error::kInvalidHandle;
-    default:
-      return dos_error::kAccessDenied;
-  }
-}
 
 // "C:NAME" (a drive, a colon, no directory) is NAME in the current directory
 // of that drive, which the configuration maps to one host directory; every
@@ -83,31 +57,32 @@ bool SimulatedPc::State::TakeCriticalError(uint8_t& answer) {
 }
 
 void SimulatedPc::State::CloseAllFiles() {
-  for (int& fd : handles) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
+  for (host_file::Handle& handle : handles) {
+    if (handle != host_file::kNoHandle) host_file::Close(handle);
+    handle = host_file::kNoHandle;
   }
   for (OpenFile& file : open_files) file = OpenFile{};
 }
 
 namespace {
 
-// A handle slot for a new host fd, or -1 when the table is full.
-int FreeHandle(const int (&handles)[kDosHandles]) {
+// A DOS handle slot for a new host file, or -1 when the table is full.
+int FreeHandle(const host_file::Handle (&handles)[kDosHandles]) {
   for (int h = kFirstFileHandle; h < kDosHandles; ++h) {
-    if (handles[h] < 0) return h;
+    if (handles[h] == host_file::kNoHandle) return h;
   }
   return -1;
 }
 
-// The host fd behind a file handle, or -1.
-int HostFd(const int (&handles)[kDosHandles], uint16_t handle) {
-  return handle < kDosHandles ? handles[handle] : -1;
+// The host file behind a DOS handle, or kNoHandle.
+host_file::Handle HostHandle(const host_file::Handle (&handles)[kDosHandles], uint16_t handle) {
+  return handle < kDosHandles ? handles[handle] : host_file::kNoHandle;
 }
 
 // The cached block `number` of a regular file, read from the host when it
-// is not there; null with errno set when the host fails.
-const uint8_t* Block(OpenFile& file, int fd, uint64_t number, size_t& length) {
+// is not there; null with the DOS error code in error when the host fails.
+const uint8_t* Block(OpenFile& file, host_file::Handle host, uint64_t number, size_t& length,
+                     uint16_t& error) {
   for (size_t slot = 0; slot < OpenFile::kBlocks; ++slot) {
     if (file.numbers[slot] == number) {
       length = file.lengths[slot];
@@ -118,13 +93,13 @@ const uint8_t* Block(OpenFile& file, int fd, uint64_t number, size_t& length) {
   const size_t slot = file.next_slot;
   file.next_slot = (slot + 1) % OpenFile::kBlocks;
   uint8_t* bytes = file.storage.data() + slot * OpenFile::kBlockBytes;
-  ssize_t n;
-  do {
-    n = ::pread(fd, bytes, OpenFile::kBlockBytes,
-                static_cast<off_t>(number * OpenFile::kBlockBytes));
-  } while (n < 0 && errno == EINTR);
+  const int64_t n =
+      host_file::ReadAt(host, bytes, OpenFile::kBlockBytes, number * OpenFile::kBlockBytes);
   file.numbers[slot] = n < 0 ? OpenFile::kNoBlock : number;
-  if (n < 0) return nullptr;
+  if (n < 0) {
+    error = static_cast<uint16_t>(-n);
+    return nullptr;
+  }
   file.lengths[slot] = static_cast<size_t>(n);
   length = static_cast<size_t>(n);
   return bytes;
@@ -132,30 +107,18 @@ const uint8_t* Block(OpenFile& file, int fd, uint64_t number, size_t& length) {
 
 }  // namespace
 
-DosResult SimulatedPc::State::OpenHostFile(const char* name, int flags) {
+DosResult SimulatedPc::State::OpenHostFile(const char* name, host_file::Access access,
+                                           bool create) {
   State& s = *this;
   const int handle = FreeHandle(s.handles);
   if (handle < 0) return Failed(dos_error::kTooManyOpenFiles);
   char path[PATH_MAX];
   if (!HostPath(s.config, name, path)) return Failed(dos_error::kPathNotFound);
-  // The DOS read-only attribute is the missing owner write bit; it holds even
-  // for a host user (root) whom the permission bits do not stop.
-  struct stat info;
-  if ((flags & O_ACCMODE) != O_RDONLY && ::stat(path, &info) == 0 && S_ISREG(info.st_mode) &&
-      !(info.st_mode & S_IWUSR)) {
-    return Failed(dos_error::kAccessDenied);
-  }
-  const int fd = ::open(path, flags | O_CLOEXEC, 0666);
-  if (fd < 0) return Failed(DosErrorFromErrno(errno));
-  // Directories open on the host but never as DOS files.
-  const bool known = ::fstat(fd, &info) == 0;
-  if (known && S_ISDIR(info.st_mode)) {
-    ::close(fd);
-    return Failed(dos_error::kAccessDenied);
-  }
-  s.handles[handle] = fd;
+  const host_file::Opened opened = host_file::Open(path, access, create);
+  if (opened.handle == host_file::kNoHandle) return Failed(opened.error);
+  s.handles[handle] = opened.handle;
   s.open_files[handle] = OpenFile{};
-  s.open_files[handle].regular = known && S_ISREG(info.st_mode);
+  s.open_files[handle].regular = opened.regular;
   return DosResult{false, static_cast<uint16_t>(handle)};
 }
 
@@ -164,30 +127,30 @@ DosResult SimulatedPc::DosOpen(const char* name, uint8_t mode) {
   uint8_t answer;
   // A fault while DOS opens: whatever the answer, nothing was opened.
   if (s.TakeCriticalError(answer) && answer != kRetry) return Failed(dos_error::kFailOnInt24);
-  int flags;
+  host_file::Access access;
   switch (mode & 0x07) {
     case 0:
-      flags = O_RDONLY;
+      access = host_file::Access::kRead;
       break;
     case 1:
-      flags = O_WRONLY;
+      access = host_file::Access::kWrite;
       break;
     case 2:
-      flags = O_RDWR;
+      access = host_file::Access::kReadWrite;
       break;
     default:
       return Failed(dos_error::kInvalidAccess);
   }
-  return s.OpenHostFile(name, flags);
+  return s.OpenHostFile(name, access, false);
 }
 
 DosResult SimulatedPc::DosCreate(const char* name, uint16_t attributes) {
   State& s = *state_;
   uint8_t answer;
   if (s.TakeCriticalError(answer) && answer != kRetry) return Failed(dos_error::kFailOnInt24);
-  DosResult result = s.OpenHostFile(name, O_RDWR | O_CREAT | O_TRUNC);
+  DosResult result = s.OpenHostFile(name, host_file::Access::kReadWrite, true);
   // A read-only attribute applies to later opens; the new handle may write.
-  if (!result.failed && (attributes & 0x01)) ::fchmod(s.handles[result.value], 0444);
+  if (!result.failed && (attributes & 0x01)) host_file::MakeReadOnly(s.handles[result.value]);
   return result;
 }
 
@@ -200,10 +163,10 @@ DosResult SimulatedPc::DosClose(uint16_t handle) {
   }
   if (handle < kFirstFileHandle)
     return handle < kDosHandles ? DosResult{false, 0} : Failed(dos_error::kInvalidHandle);
-  const int fd = HostFd(s.handles, handle);
-  if (fd < 0) return Failed(dos_error::kInvalidHandle);
-  ::close(fd);
-  s.handles[handle] = -1;
+  const host_file::Handle host = HostHandle(s.handles, handle);
+  if (host == host_file::kNoHandle) return Failed(dos_error::kInvalidHandle);
+  host_file::Close(host);
+  s.handles[handle] = host_file::kNoHandle;
   s.open_files[handle] = OpenFile{};
   return DosResult{false, 0};
 }
@@ -219,15 +182,16 @@ DosResult SimulatedPc::DosRead(uint16_t handle, void* buffer, uint16_t count) {
     // Standard input is never redirected here: it has nothing to read.
     return handle < kDosHandles ? DosResult{false, 0} : Failed(dos_error::kInvalidHandle);
   }
-  const int fd = HostFd(s.handles, handle);
-  if (fd < 0) return Failed(dos_error::kInvalidHandle);
+  const host_file::Handle host = HostHandle(s.handles, handle);
+  if (host == host_file::kNoHandle) return Failed(dos_error::kInvalidHandle);
   size_t done = 0;
   auto* bytes = static_cast<uint8_t*>(buffer);
   OpenFile& file = s.open_files[handle];
   while (file.regular && done < count) {
     size_t length = 0;
-    const uint8_t* block = Block(file, fd, file.position / OpenFile::kBlockBytes, length);
-    if (block == nullptr) return Failed(DosErrorFromErrno(errno));
+    uint16_t error = 0;
+    const uint8_t* block = Block(file, host, file.position / OpenFile::kBlockBytes, length, error);
+    if (block == nullptr) return Failed(error);
     const size_t at = file.position % OpenFile::kBlockBytes;
     if (at >= length) break;  // the end of the file
     const size_t n = count - done < length - at ? count - done : length - at;
@@ -236,9 +200,8 @@ DosResult SimulatedPc::DosRead(uint16_t handle, void* buffer, uint16_t count) {
     file.position += n;
   }
   while (!file.regular && done < count) {
-    const ssize_t n = ::read(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failed(DosErrorFromErrno(errno));
+    const int64_t n = host_file::Read(host, bytes + done, count - done);
+    if (n < 0) return Failed(static_cast<uint16_t>(-n));
     if (n == 0) break;
     done += static_cast<size_t>(n);
   }
@@ -257,24 +220,26 @@ DosResult SimulatedPc::DosWrite(uint16_t handle, const void* buffer, uint16_t co
   }
   if (handle < kFirstFileHandle)
     return handle < kDosHandles ? DosResult{false, count} : Failed(dos_error::kInvalidHandle);
-  const int fd = HostFd(s.handles, handle);
-  if (fd < 0) return Failed(dos_error::kInvalidHandle);
+  const host_file::Handle host = HostHandle(s.handles, handle);
+  if (host == host_file::kNoHandle) return Failed(dos_error::kInvalidHandle);
   OpenFile& file = s.open_files[handle];
   // The file changes under every handle that has it open.
   for (OpenFile& open : s.open_files) open.Forget();
   if (count == 0) {
     // DOS truncates the file at the current position on a write of 0 bytes.
-    const off_t at = file.regular ? static_cast<off_t>(file.position) : ::lseek(fd, 0, SEEK_CUR);
-    if (at < 0 || ::ftruncate(fd, at) != 0) return Failed(DosErrorFromErrno(errno));
+    const int64_t at = file.regular ? static_cast<int64_t>(file.position)
+                                    : host_file::Seek(host, 0, host_file::Origin::kCurrent);
+    if (at < 0) return Failed(static_cast<uint16_t>(-at));
+    const int64_t cut = host_file::Truncate(host, static_cast<uint64_t>(at));
+    if (cut < 0) return Failed(static_cast<uint16_t>(-cut));
     return DosResult{false, 0};
   }
   size_t done = 0;
   while (done < count) {
-    const ssize_t n = file.regular ? ::pwrite(fd, bytes + done, count - done,
-                                              static_cast<off_t>(file.position + done))
-                                   : ::write(fd, bytes + done, count - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return Failed(DosErrorFromErrno(errno));
+    const int64_t n =
+        file.regular ? host_file::WriteAt(host, bytes + done, count - done, file.position + done)
+                     : host_file::Write(host, bytes + done, count - done);
+    if (n < 0) return Failed(static_cast<uint16_t>(-n));
     done += static_cast<size_t>(n);
   }
   if (file.regular) file.position += done;
@@ -283,59 +248,53 @@ DosResult SimulatedPc::DosWrite(uint16_t handle, const void* buffer, uint16_t co
 
 DosSeekResult SimulatedPc::DosSeek(uint16_t handle, uint8_t origin, int32_t offset) {
   State& s = *state_;
-  const int fd = HostFd(s.handles, handle);
+  const host_file::Handle host = HostHandle(s.handles, handle);
   uint8_t answer;
   if (s.TakeCriticalError(answer)) {
     if (answer == kIgnore) {
       // Done with no effect: the position stays where it was.
-      off_t at = 0;
-      if (fd >= 0) {
-        at = s.open_files[handle].regular ? static_cast<off_t>(s.open_files[handle].position)
-                                          : ::lseek(fd, 0, SEEK_CUR);
+      int64_t at = 0;
+      if (host != host_file::kNoHandle) {
+        at = s.open_files[handle].regular ? static_cast<int64_t>(s.open_files[handle].position)
+                                          : host_file::Seek(host, 0, host_file::Origin::kCurrent);
       }
       return DosSeekResult{false, 0, static_cast<uint32_t>(at < 0 ? 0 : at)};
     }
     if (answer != kRetry) return DosSeekResult{true, dos_error::kFailOnInt24, 0};
   }
   if (handle < kFirstFileHandle && handle < kDosHandles) return DosSeekResult{false, 0, 0};
-  if (fd < 0) return DosSeekResult{true, dos_error::kInvalidHandle, 0};
-  int whence;
+  if (host == host_file::kNoHandle) return DosSeekResult{true, dos_error::kInvalidHandle, 0};
+  host_file::Origin from;
   switch (origin) {
     case 0:
-      whence = SEEK_SET;
+      from = host_file::Origin::kStart;
       break;
     case 1:
-      whence = SEEK_CUR;
+      from = host_file::Origin::kCurrent;
       break;
     case 2:
-      whence = SEEK_END;
+      from = host_file::Origin::kEnd;
       break;
     default:
       return DosSeekResult{true, dos_error::kInvalidFunction, 0};
   }
   OpenFile& file = s.open_files[handle];
-  if (file.regular) {
-    int64_t base = 0;
-    if (whence == SEEK_CUR) base = static_cast<int64_t>(file.position);
-    if (whence == SEEK_END) {
-      struct stat info;
-      if (::fstat(fd, &info) != 0) return DosSeekResult{true, DosErrorFromErrno(errno), 0};
-      base = info.st_size;
-    }
-    // DOS lets the position go before the start; the host does not, so the
-    // nearest it can do is refuse.
-    if (base + offset < 0) return DosSeekResult{true, dos_error::kInvalidFunction, 0};
-    file.position = static_cast<uint64_t>(base + offset);
-    return DosSeekResult{false, 0, static_cast<uint32_t>(file.position)};
+  if (!file.regular) {
+    const int64_t at = host_file::Seek(host, offset, from);
+    if (at < 0) return DosSeekResult{true, static_cast<uint16_t>(-at), 0};
+    return DosSeekResult{false, 0, static_cast<uint32_t>(at)};
   }
-  const off_t at = ::lseek(fd, offset, whence);
-  if (at < 0) {
-    // DOS lets the position go before the start; the host does not, so the
-    // nearest it can do is refuse.
-    return DosSeekResult{
-        true, errno == EINVAL ? dos_error::kInvalidFunction : DosErrorFromErrno(errno), 0};
+  int64_t base = 0;
+  if (from == host_file::Origin::kCurrent) base = static_cast<int64_t>(file.position);
+  if (from == host_file::Origin::kEnd) {
+    base = host_file::Size(host);
+    if (base < 0) return DosSeekResult{true, static_cast<uint16_t>(-base), 0};
   }
-  return DosSeekResult{false, 0, static_cast<uint32_t>(at)};
+  // DOS lets the position go before the start; the host does not, so the
+  // nearest it can do is refuse.
+  if (base + offset < 0) return DosSeekResult{true, dos_error::kInvalidFunction, 0};
+  file.position = static_cast<uint64_t>(base + offset);
+  return DosSeekResult{false, 0, static_cast<uint32_t>(file.position)};
 }
 
 FarAddress SimulatedPc::CriticalErrorEntry(CriticalErrorRoutine routine, void* context) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "pc/simulated/callback.h"
+#include "pc/simulated/host_file.h"
 #include "pc/simulated/plain_vector.h"
 #include "pc/simulated/simulated_pc.h"
 
@@ -147,7 +148,7 @@ struct SimulatedPc::State {
   MouseDriverState mouse;
 
   // DOS.
-  int handles[kDosHandles];  // host fd, -1 when free
+  host_file::Handle handles[kDosHandles];  // kNoHandle when free
   OpenFile open_files[kDosHandles];
   Callback<void(const char*, size_t)> stdout_sink;
   HostText captured_stdout;
@@ -198,7 +199,7 @@ struct SimulatedPc::State {
   bool TakeCriticalError(uint8_t& answer);
   void CloseAllFiles();
   // Opens a DOS name on the host into the lowest free handle.
-  DosResult OpenHostFile(const char* name, int flags);
+  DosResult OpenHostFile(const char* name, host_file::Access access, bool create);
 };
 
 }  // namespace leafwell

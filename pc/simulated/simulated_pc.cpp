@@ -11,7 +11,7 @@ namespace leafwell {
 SimulatedPc::State::State(const MachineConfig& c)
     : config(c), memory(static_cast<uint8_t*>(calloc(layout::kMemoryBytes, 1))) {
   if (memory == nullptr) abort();  // out of memory, as the standard allocator would end
-  for (int& handle : handles) handle = -1;
+  for (host_file::Handle& handle : handles) handle = host_file::kNoHandle;
   PowerOn();
 }
 
