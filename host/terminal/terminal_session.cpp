@@ -89,9 +89,6 @@ void TerminalSession::Present() {
 
 bool TerminalSession::Deliver(const InputEvents& events) {
   bool delivered = false;
-  const int columns = pc_.config().columns;
-  const int cell_width = columns <= 40 ? 16 : 8;
-  constexpr int kCellHeight = 8;
   for (const InputEvent& e : events) {
     if (e.kind == InputEvent::Kind::kKey) {
       if (e == kCtrlZ && SignalWatch::CanSuspend()) {
@@ -104,12 +101,7 @@ bool TerminalSession::Deliver(const InputEvents& events) {
       continue;
     }
     if (!mouse_) continue;
-    // Cells beyond the PC's screen (a larger terminal) hold the pointer at
-    // its edge, as the driver does.
-    const int column = e.column < columns ? e.column : columns;
-    const int row = e.row < pc_.config().rows ? e.row : pc_.config().rows;
-    pc_.MoveMouse(static_cast<uint16_t>((column - 1) * cell_width),
-                  static_cast<uint16_t>((row - 1) * kCellHeight));
+    pc_.MoveMouseToCell(static_cast<uint16_t>(e.column - 1), static_cast<uint16_t>(e.row - 1));
     if (e.kind == InputEvent::Kind::kMousePress) {
       pc_.SetMouseButton(e.button, true);
     } else if (e.kind == InputEvent::Kind::kMouseRelease) {

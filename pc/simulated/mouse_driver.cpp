@@ -124,6 +124,16 @@ void SimulatedPc::MoveMouse(uint16_t x, uint16_t y) {
   s.MouseRedraw();
 }
 
+void SimulatedPc::MoveMouseToCell(uint16_t column, uint16_t row) {
+  const State& s = *state_;
+  // Cells beyond the screen (a larger terminal or console) hold the pointer
+  // at its edge, as the driver does.
+  if (column >= s.Columns()) column = static_cast<uint16_t>(s.Columns() - 1);
+  if (row >= s.Rows()) row = static_cast<uint16_t>(s.Rows() - 1);
+  MoveMouse(static_cast<uint16_t>(column * s.MouseCellWidth()),
+            static_cast<uint16_t>(row * kCellHeight));
+}
+
 void SimulatedPc::SetMouseButton(int button, bool down) {
   State& s = *state_;
   s.NoteHostInput();

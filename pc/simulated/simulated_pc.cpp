@@ -75,6 +75,10 @@ bool SimulatedPc::cursor_visible() const {
   return (state_->BdaByte(bda::kCursorStart) & 0x20) == 0;
 }
 
+uint8_t SimulatedPc::char_height() const {
+  return static_cast<uint8_t>(state_->BdaWord(bda::kCharHeight));
+}
+
 void SimulatedPc::SetBellHandler(Callback<void()> handler) {
   state_->bell_handler = std::move(handler);
 }

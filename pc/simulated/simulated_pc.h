@@ -122,12 +122,16 @@ class SimulatedPc final : public Pc {
   void CopyCellsUnderPointer(uint16_t* out) const;
   CursorReading cursor() const;  // active page's cursor
   bool cursor_visible() const;
+  uint8_t char_height() const;  // scan lines of a character cell, which the cursor's lines are in
 
   // Keyboard: queued for INT 16h.
   void PushKey(uint8_t character, uint8_t scan);
   size_t pending_keys() const;
   // Mouse: position in driver units, and buttons (0 left, 1 right, 2 middle).
   void MoveMouse(uint16_t x, uint16_t y);
+  // To the top left of a text cell (0-based); cells past the screen's edge
+  // hold it at the edge.
+  void MoveMouseToCell(uint16_t column, uint16_t row);
   void SetMouseButton(int button, bool down);
   bool mouse_pointer_visible() const;
   uint16_t mouse_screen_mask() const;

@@ -1,0 +1,130 @@
+// LEAFWELL.EXE and the programs leafbook makes from it, under wine in tmux:
+// the first screen and the screens after keys equal what `leafbook render`
+// draws with the same core, Esc leaves with exit code 0 and the user's
+// screen back, a rejected book prints its lines, and standard output
+// redirected to a file gets the title and notice lines. The tests share one
+// wine prefix and run one at a time.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/scratch_folder.h"
+#include "wine_console.h"
+
+namespace leafwell::windows_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kTitle[] = "Leafwell EXE Viewer,  Version 1.05  (/B = Mono)";
+constexpr char kNotice[] = "Esc leaves, Enter follows a link, PgUp goes back.";
+constexpr char kRejected[] = "Unable to install - File has been modified.";
+
+std::string Leafbook(const std::vector<std::string>& arguments) {
+  std::vector<std::string> command = {LEAFWELL_LEAFBOOK};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  int status = 0;
+  const std::string output = RunCommand(command, status);
+  if (status != 0) ADD_FAILURE() << "leafbook failed: " << output;
+  return output;
+}
+
+// What the viewer shows for the program after the keys, drawn by leafbook.
+std::string Rendered(const fs::path& program, const std::string& keys = "") {
+  std::vector<std::string> arguments = {"render", program.string(), "--format", "text"};
+  if (!keys.empty()) arguments.insert(arguments.end(), {"--keys", keys});
+  return Leafbook(arguments);
+}
+
+// The pane's lines that are not blank, in order.
+std::vector<std::string> Lines(const std::string& screen) {
+  std::vector<std::string> lines;
+  std::stringstream in(screen);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class WindowsProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const auto reason = Unavailable()) GTEST_SKIP() << *reason;
+    viewer_ = WindowsBuild() / "LEAFWELL.EXE";
+    handbook_ = dir_.File("HANDBOOK.EXE");
+    Leafbook({"build", std::string(LEAFWELL_SOURCE_DIR) + "/handbook/handbook.book", "--viewer",
+              viewer_.string(), "-o", handbook_.string()});
+  }
+
+  ScratchFolder dir_;
+  fs::path viewer_, handbook_;
+};
+
+TEST_F(WindowsProgram, ShowsTheBookFollowsKeysAndLeavesWithTheScreenBack) {
+  WineConsole console(handbook_, "", dir_.path());
+  const std::string first = Rendered(handbook_);
+  ASSERT_EQ(console.WaitForScreen(first), first);
+  struct Step {
+    std::vector<std::string> keys;
+    std::string played;  // every key so far, as leafbook render names them
+  } const steps[] = {
+      {{"Tab"}, "Tab"},
+      {{"Enter"}, "Tab Enter"},
+      {{"PPage"}, "Tab Enter PgUp"},
+      {{"Down", "Down", "Enter"}, "Tab Enter PgUp Down Down Enter"},
+      // Ctrl+C is a key the viewer ignores, not an interruption.
+      {{"C-c"}, "Tab Enter PgUp Down Down Enter"},
+  };
+  for (const Step& step : steps) {
+    console.SendKeys(step.keys);
+    const std::string expected = Rendered(handbook_, step.played);
+    EXPECT_EQ(console.WaitForScreen(expected, std::chrono::seconds(5)), expected) << step.played;
+  }
+  console.SendKeys({"Escape"});
+  EXPECT_EQ(console.WaitForExit(), 0);
+  // The user's screen as it was, with the two lines printed at the start.
+  EXPECT_EQ(Lines(console.Screen()), (std::vector<std::string>{kTitle, kNotice}));
+}
+
+TEST_F(WindowsProgram, AttachMovesABookOntoTheWindowsViewer) {
+  // The handbook from a program made for another viewer, moved behind
+  // LEAFWELL.EXE: the same pages.
+  const fs::path attached = dir_.File("ATTACHED.EXE");
+  Leafbook({"attach", handbook_.string(), "--viewer", viewer_.string(), "-o", attached.string()});
+  WineConsole console(attached, "", dir_.path());
+  const std::string first = Rendered(handbook_);
+  EXPECT_EQ(console.WaitForScreen(first), first);
+  console.SendKeys({"Escape"});
+  EXPECT_EQ(console.WaitForExit(), 0);
+}
+
+TEST_F(WindowsProgram, ARejectedBookPrintsItsLinesAndEndsWithZero) {
+  // The viewer on its own carries no book.
+  WineConsole console(viewer_, "", dir_.path());
+  EXPECT_EQ(console.WaitForExit(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(Lines(console.Screen()), (std::vector<std::string>{kTitle, kNotice, kRejected}));
+}
+
+TEST_F(WindowsProgram, RedirectedStandardOutputGetsTheLinesAndTheConsoleThePages) {
+  const fs::path out = dir_.File("out.txt");
+  WineConsole console(handbook_, "/b", dir_.path(), out);
+  // /B in the command tail: the monochrome colours, the same characters.
+  const std::string first = Rendered(handbook_);
+  EXPECT_EQ(console.WaitForScreen(first), first);
+  console.SendKeys({"Escape"});
+  EXPECT_EQ(console.WaitForExit(), 0);
+  EXPECT_EQ(ReadFile(out), std::string(kTitle) + "\r\n" + kNotice + "\r\n");
+  EXPECT_TRUE(Lines(console.Screen()).empty());
+}
+
+}  // namespace
+}  // namespace leafwell::windows_test
