@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "codepage/cp437.h"
-#include "keycodes/bios_keys.h"
+#include "keyboard/bios_keys.h"
 
 namespace leafwell {
 namespace {
@@ -79,14 +79,14 @@ uint8_t AsciiOfVirtualKey(uint16_t virtual_key) {
 
 }  // namespace
 
-bool KeyToBios(const ConsoleKey& key, InputEvent& event) {
+bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke) {
   if (!key.down) return false;
   Modifiers m;
   m.shift = (key.control & kShift) != 0;
   m.alt = (key.control & (kLeftAlt | kRightAlt)) != 0;
   m.ctrl = (key.control & (kLeftCtrl | kRightCtrl)) != 0;
   if (const std::optional<NamedKey> named = NamedOf(key)) {
-    event = Named(*named, m);
+    stroke = Named(*named, m);
     return true;
   }
   // AltGr arrives as Ctrl and Alt together; what it typed is the layout's.
@@ -97,8 +97,8 @@ bool KeyToBios(const ConsoleKey& key, InputEvent& event) {
       ascii = static_cast<uint8_t>(key.character);
     }
     if (ascii == 0) return false;
-    const std::optional<InputEvent> combination = CharacterKey(ascii, m);
-    if (combination) event = *combination;
+    const std::optional<KeyStroke> combination = CharacterKey(ascii, m);
+    if (combination) stroke = *combination;
     return combination.has_value();
   }
   if (key.character == 0) return false;
@@ -110,24 +110,26 @@ bool KeyToBios(const ConsoleKey& key, InputEvent& event) {
     if (shown < 0) return false;
     byte = static_cast<uint8_t>(shown);
   }
-  event = ByteKey(byte);
+  stroke = ByteKey(byte);
   // The key's own make code, as the BIOS gives it (numeric pad digits,
   // other layouts' keys); the US key's where the record has none.
-  if (key.scan != 0 && key.scan < 0x80 && byte >= 0x20) event.scan = static_cast<uint8_t>(key.scan);
+  if (key.scan != 0 && key.scan < 0x80 && byte >= 0x20)
+    stroke.scan = static_cast<uint8_t>(key.scan);
   return true;
 }
 
-int MouseTranslator::Translate(const ConsoleMouse& mouse, InputEvent (&out)[kMaxEvents]) {
+int MouseTranslator::Translate(const ConsoleMouse& mouse, MouseAction (&out)[kMaxEvents]) {
   if (mouse.flags & (kWheeled | kHorizontalWheeled)) return 0;
   const auto column = static_cast<uint16_t>(mouse.column < 0 ? 1 : mouse.column + 1);
   const auto row = static_cast<uint16_t>(mouse.row < 0 ? 1 : mouse.row + 1);
   int count = 0;
-  out[count++] = InputEvent::Move(column, row);
+  out[count++] = MouseAction{MouseAction::Kind::kMove, 0, column, row};
   for (uint8_t button = 0; button < 3; ++button) {
     const uint32_t bit = kButtonBits[button];
     if ((mouse.buttons & bit) == (buttons_ & bit)) continue;
-    out[count++] = (mouse.buttons & bit) ? InputEvent::Press(button, column, row)
-                                         : InputEvent::Release(button, column, row);
+    const MouseAction::Kind kind =
+        (mouse.buttons & bit) ? MouseAction::Kind::kPress : MouseAction::Kind::kRelease;
+    out[count++] = MouseAction{kind, button, column, row};
   }
   buttons_ = mouse.buttons & (kLeftButton | kRightButton | kMiddleButton);
   column_ = column;
@@ -135,10 +137,12 @@ int MouseTranslator::Translate(const ConsoleMouse& mouse, InputEvent (&out)[kMax
   return count;
 }
 
-int MouseTranslator::LoseFocus(InputEvent (&out)[kMaxEvents]) {
+int MouseTranslator::LoseFocus(MouseAction (&out)[kMaxEvents]) {
   int count = 0;
   for (uint8_t button = 0; button < 3; ++button) {
-    if (buttons_ & kButtonBits[button]) out[count++] = InputEvent::Release(button, column_, row_);
+    if (buttons_ & kButtonBits[button]) {
+      out[count++] = MouseAction{MouseAction::Kind::kRelease, button, column_, row_};
+    }
   }
   buttons_ = 0;
   return count;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "keycodes/input_event.h"
+#include "pc/pc.h"
 
 namespace leafwell {
 
@@ -46,26 +46,36 @@ inline constexpr uint16_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEs
                           kVkF12 = 0x7B;
 }  // namespace console
 
+// A mouse action for the PC's driver, at a 1-based cell of the console.
+struct MouseAction {
+  enum class Kind : uint8_t { kMove, kPress, kRelease };
+  Kind kind = Kind::kMove;
+  uint8_t button = 0;  // kPress, kRelease: 0 left, 1 right, 2 middle (the driver's numbers)
+  uint16_t column = 1, row = 1;
+
+  bool operator==(const MouseAction&) const = default;
+};
+
 // The BIOS key of a key record: none (false) for a release or a key the PC
 // keyboard BIOS gives nothing for (Shift, Ctrl, Alt on their own). The key
 // is known by its virtual key code or, where that is missing (wine gives
 // Home and End none), by its scan code; Esc counts as Esc whatever
 // character came with it (wine gives 0). AltGr (Ctrl and Alt together)
 // types the character it shows.
-bool KeyToBios(const ConsoleKey& key, InputEvent& event);
+bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke);
 
-// Mouse records to driver events: the button state in each record is
+// Mouse records to driver actions: the button state in each record is
 // compared with the last one seen, so each change becomes one press or
 // release, after a move to the record's cell. The wheel has no PC
 // counterpart and is dropped.
 class MouseTranslator {
  public:
   static constexpr int kMaxEvents = 4;  // a move and three buttons
-  // Writes the events into out; returns how many.
-  int Translate(const ConsoleMouse& mouse, InputEvent (&out)[kMaxEvents]);
+  // Writes the actions into out; returns how many.
+  int Translate(const ConsoleMouse& mouse, MouseAction (&out)[kMaxEvents]);
   // The focus went: the console reports no release of the buttons held
   // then, so they are released here, where the pointer was last.
-  int LoseFocus(InputEvent (&out)[kMaxEvents]);
+  int LoseFocus(MouseAction (&out)[kMaxEvents]);
 
  private:
   uint32_t buttons_ = 0;

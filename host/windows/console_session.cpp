@@ -193,12 +193,12 @@ void ConsoleSession::Present(bool everything) {
   shown_cursor_visible_ = visible;
 }
 
-bool ConsoleSession::DeliverMouse(const InputEvent* events, int count) {
+bool ConsoleSession::DeliverMouse(const MouseAction* actions, int count) {
   for (int i = 0; i < count; ++i) {
-    const InputEvent& e = events[i];
+    const MouseAction& e = actions[i];
     pc_.MoveMouseToCell(static_cast<uint16_t>(e.column - 1), static_cast<uint16_t>(e.row - 1));
-    if (e.kind == InputEvent::Kind::kMousePress) pc_.SetMouseButton(e.button, true);
-    if (e.kind == InputEvent::Kind::kMouseRelease) pc_.SetMouseButton(e.button, false);
+    if (e.kind == MouseAction::Kind::kPress) pc_.SetMouseButton(e.button, true);
+    if (e.kind == MouseAction::Kind::kRelease) pc_.SetMouseButton(e.button, false);
   }
   return count > 0;
 }
@@ -209,12 +209,12 @@ bool ConsoleSession::Deliver(const INPUT_RECORD& record) {
       const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
       const ConsoleKey key{k.bKeyDown != 0,    k.wRepeatCount,      k.wVirtualKeyCode,
                            k.wVirtualScanCode, k.uChar.UnicodeChar, k.dwControlKeyState};
-      InputEvent event;
-      if (!KeyToBios(key, event)) return false;
+      KeyStroke stroke;
+      if (!KeyToBios(key, stroke)) return false;
       const uint16_t repeat = key.repeat == 0           ? 1
                               : key.repeat > kMaxRepeat ? kMaxRepeat
                                                         : key.repeat;
-      for (uint16_t i = 0; i < repeat; ++i) pc_.PushKey(event.character, event.scan);
+      for (uint16_t i = 0; i < repeat; ++i) pc_.PushKey(stroke.character, stroke.scan);
       return true;
     }
     case MOUSE_EVENT: {
@@ -222,13 +222,13 @@ bool ConsoleSession::Deliver(const INPUT_RECORD& record) {
       const MOUSE_EVENT_RECORD& m = record.Event.MouseEvent;
       const ConsoleMouse mouse{m.dwMousePosition.X, m.dwMousePosition.Y, m.dwButtonState,
                                m.dwControlKeyState, m.dwEventFlags};
-      InputEvent events[MouseTranslator::kMaxEvents];
-      return DeliverMouse(events, mouse_translator_.Translate(mouse, events));
+      MouseAction actions[MouseTranslator::kMaxEvents];
+      return DeliverMouse(actions, mouse_translator_.Translate(mouse, actions));
     }
     case FOCUS_EVENT: {
       if (!mouse_ || record.Event.FocusEvent.bSetFocus) return false;
-      InputEvent events[MouseTranslator::kMaxEvents];
-      return DeliverMouse(events, mouse_translator_.LoseFocus(events));
+      MouseAction actions[MouseTranslator::kMaxEvents];
+      return DeliverMouse(actions, mouse_translator_.LoseFocus(actions));
     }
     default:
       return false;

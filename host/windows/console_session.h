@@ -48,7 +48,7 @@ class ConsoleSession {
   // Feeds one record's keys or mouse events to the PC; true when anything
   // reached it.
   bool Deliver(const INPUT_RECORD& record);
-  bool DeliverMouse(const InputEvent* events, int count);
+  bool DeliverMouse(const MouseAction* actions, int count);
 
   SimulatedPc& pc_;
   bool has_console_ = false;

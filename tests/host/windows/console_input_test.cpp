@@ -6,17 +6,35 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <vector>
 
-#include "tests/keycodes/input_event_printer.h"
-
 namespace leafwell {
+
+// Readable mouse actions in failures: Move(5, 3), Press(0, 10, 1).
+std::ostream& operator<<(std::ostream& out, const MouseAction& a) {
+  static constexpr const char* kKinds[] = {"Move", "Press", "Release"};
+  out << kKinds[static_cast<int>(a.kind)] << "(";
+  if (a.kind != MouseAction::Kind::kMove) out << int{a.button} << ", ";
+  return out << a.column << ", " << a.row << ")";
+}
+
 namespace {
 
 using namespace console;
 
-InputEvent K(uint8_t character, uint8_t scan) { return InputEvent::Key(character, scan); }
-InputEvent Ext(uint8_t scan) { return InputEvent::Key(0, scan); }
+// A key as the BIOS gives it, compared and printed as Key(1Bh, 01h).
+struct Key {
+  uint8_t character, scan;
+  bool operator==(const Key&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Key& key) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  return out << "Key(" << kHex[key.character >> 4] << kHex[key.character & 15] << "h, "
+             << kHex[key.scan >> 4] << kHex[key.scan & 15] << "h)";
+}
+Key K(uint8_t character, uint8_t scan) { return Key{character, scan}; }
+Key Ext(uint8_t scan) { return Key{0, scan}; }
 
 ConsoleKey Down(uint16_t vk, uint16_t scan, char16_t character, uint32_t control = 0) {
   return ConsoleKey{true, 1, vk, scan, character, control};
@@ -25,7 +43,7 @@ ConsoleKey Down(uint16_t vk, uint16_t scan, char16_t character, uint32_t control
 struct KeyCase {
   const char* name;
   ConsoleKey record;
-  std::optional<InputEvent> expected;
+  std::optional<Key> expected;
 };
 
 const KeyCase kKeyCases[] = {
@@ -87,14 +105,25 @@ const KeyCase kKeyCases[] = {
 
 TEST(ConsoleKeys, RecordsBecomeBiosKeys) {
   for (const KeyCase& c : kKeyCases) {
-    InputEvent event;
-    const bool found = KeyToBios(c.record, event);
+    KeyStroke stroke;
+    const bool found = KeyToBios(c.record, stroke);
     ASSERT_EQ(found, c.expected.has_value()) << c.name;
     if (found) {
-      EXPECT_EQ(event, *c.expected) << c.name;
+      EXPECT_EQ(K(stroke.character, stroke.scan), *c.expected) << c.name;
     }
   }
 }
+
+MouseAction Move(uint16_t column, uint16_t row) {
+  return MouseAction{MouseAction::Kind::kMove, 0, column, row};
+}
+MouseAction Press(uint8_t button, uint16_t column, uint16_t row) {
+  return MouseAction{MouseAction::Kind::kPress, button, column, row};
+}
+MouseAction Release(uint8_t button, uint16_t column, uint16_t row) {
+  return MouseAction{MouseAction::Kind::kRelease, button, column, row};
+}
+constexpr uint8_t kLeft = 0, kRight = 1, kMiddle = 2;
 
 ConsoleMouse At(int16_t column, int16_t row, uint32_t buttons, uint32_t flags = 0) {
   return ConsoleMouse{column, row, buttons, 0, flags};
@@ -103,53 +132,51 @@ ConsoleMouse At(int16_t column, int16_t row, uint32_t buttons, uint32_t flags = 
 struct MouseCase {
   const char* name;
   std::vector<ConsoleMouse> records;
-  std::vector<InputEvent> expected;
+  std::vector<MouseAction> expected;
 };
 
 TEST(ConsoleMouse, ButtonChangesBecomePressesAndReleases) {
-  using E = InputEvent;
   const MouseCase cases[] = {
-      {"move", {At(4, 2, 0, kMouseMoved)}, {E::Move(5, 3)}},
+      {"move", {At(4, 2, 0, kMouseMoved)}, {Move(5, 3)}},
       {"click left",
        {At(9, 0, kLeftButton), At(9, 0, 0)},
-       {E::Move(10, 1), E::Press(E::kLeft, 10, 1), E::Move(10, 1), E::Release(E::kLeft, 10, 1)}},
+       {Move(10, 1), Press(kLeft, 10, 1), Move(10, 1), Release(kLeft, 10, 1)}},
       {"drag then release",
        {At(1, 1, kLeftButton), At(3, 1, kLeftButton, kMouseMoved), At(3, 1, 0)},
-       {E::Move(2, 2), E::Press(E::kLeft, 2, 2), E::Move(4, 2), E::Move(4, 2),
-        E::Release(E::kLeft, 4, 2)}},
+       {Move(2, 2), Press(kLeft, 2, 2), Move(4, 2), Move(4, 2), Release(kLeft, 4, 2)}},
       {"right and middle together",
        {At(0, 0, kRightButton | kMiddleButton)},
-       {E::Move(1, 1), E::Press(E::kRight, 1, 1), E::Press(E::kMiddle, 1, 1)}},
+       {Move(1, 1), Press(kRight, 1, 1), Press(kMiddle, 1, 1)}},
       {"double click is a second press",
        {At(5, 5, kLeftButton), At(5, 5, 0), At(5, 5, kLeftButton, kDoubleClick)},
-       {E::Move(6, 6), E::Press(E::kLeft, 6, 6), E::Move(6, 6), E::Release(E::kLeft, 6, 6),
-        E::Move(6, 6), E::Press(E::kLeft, 6, 6)}},
+       {Move(6, 6), Press(kLeft, 6, 6), Move(6, 6), Release(kLeft, 6, 6), Move(6, 6),
+        Press(kLeft, 6, 6)}},
       {"wheel dropped", {At(2, 2, 0x00780000, kWheeled)}, {}},
   };
   for (const MouseCase& c : cases) {
     MouseTranslator translator;
-    std::vector<InputEvent> events;
+    std::vector<MouseAction> actions;
     for (const ConsoleMouse& record : c.records) {
-      InputEvent out[MouseTranslator::kMaxEvents];
+      MouseAction out[MouseTranslator::kMaxEvents];
       const int count = translator.Translate(record, out);
-      events.insert(events.end(), out, out + count);
+      actions.insert(actions.end(), out, out + count);
     }
-    EXPECT_EQ(events, c.expected) << c.name;
+    EXPECT_EQ(actions, c.expected) << c.name;
   }
 }
 
 TEST(ConsoleMouse, ButtonsHeldWhenTheFocusGoesAreReleasedWhereThePointerWas) {
   MouseTranslator translator;
-  InputEvent out[MouseTranslator::kMaxEvents];
+  MouseAction out[MouseTranslator::kMaxEvents];
   translator.Translate(At(1, 1, kLeftButton | kRightButton), out);
   translator.Translate(At(6, 3, kLeftButton | kRightButton, kMouseMoved), out);
   ASSERT_EQ(translator.LoseFocus(out), 2);
-  EXPECT_EQ(out[0], InputEvent::Release(InputEvent::kLeft, 7, 4));
-  EXPECT_EQ(out[1], InputEvent::Release(InputEvent::kRight, 7, 4));
+  EXPECT_EQ(out[0], Release(kLeft, 7, 4));
+  EXPECT_EQ(out[1], Release(kRight, 7, 4));
   EXPECT_EQ(translator.LoseFocus(out), 0);
   // Back in the window with the button down: a press again.
   ASSERT_EQ(translator.Translate(At(1, 1, kLeftButton), out), 2);
-  EXPECT_EQ(out[1], InputEvent::Press(InputEvent::kLeft, 2, 2));
+  EXPECT_EQ(out[1], Press(kLeft, 2, 2));
 }
 
 }  // namespace
