@@ -1,14 +1,12 @@
 #include "host/windows/console_app.h"
 
-#include <memory>
-
 #include "host/windows/console_session.h"
 #include "pc/simulated/simulated_pc.h"
 #include "viewer/viewer.h"
 
 namespace leafwell {
 
-int RunViewerInConsole(const std::string& program_file, const std::string& command_tail) {
+int RunViewerInConsole(const char* program_file, const char* command_tail) {
   MachineConfig config;
   config.own_path = program_file;
   config.command_tail = command_tail;
@@ -19,8 +17,10 @@ int RunViewerInConsole(const std::string& program_file, const std::string& comma
   pc.SetBellHandler([&session] { session.Bell(); });
   pc.SetIdleHandler([&session] { session.Idle(); });
 
-  auto viewer = std::make_unique<Viewer>(pc, StartupOptions{.open_read_only = true});
+  // The viewer's fixed buffers are large: on the heap, not the stack.
+  Viewer* viewer = new Viewer(pc, StartupOptions{.open_read_only = true});
   viewer->Run();
+  delete viewer;
   session.Finish();
   return pc.exit_code();
 }

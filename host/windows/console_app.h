@@ -4,10 +4,8 @@
 // Returns the program's exit code.
 #pragma once
 
-#include <string>
-
 namespace leafwell {
 
-int RunViewerInConsole(const std::string& program_file, const std::string& command_tail);
+int RunViewerInConsole(const char* program_file, const char* command_tail);
 
 }  // namespace leafwell

@@ -1,7 +1,5 @@
 #include "host/windows/console_input.h"
 
-#include <optional>
-
 #include "codepage/cp437.h"
 #include "keyboard/bios_keys.h"
 
@@ -41,26 +39,29 @@ constexpr uint8_t kScanF1 = 0x3B, kScanF10 = 0x44;
 // The button state bits in the PC driver's numbering: left, right, middle.
 constexpr uint32_t kButtonBits[] = {kLeftButton, kRightButton, kMiddleButton};
 
-std::optional<NamedKey> NamedOf(const ConsoleKey& key) {
+// Which named key the record is, if any.
+bool NamedOf(const ConsoleKey& key, NamedKey& found) {
   if (key.virtual_key != 0) {
     if (key.virtual_key >= kVkF1 && key.virtual_key <= kVkF12) {
-      return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + key.virtual_key - kVkF1);
+      found = static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + key.virtual_key - kVkF1);
+      return true;
     }
     for (const VirtualKeyName& named : kNamedByVirtualKey) {
-      if (named.virtual_key == key.virtual_key) return named.key;
+      if (named.virtual_key == key.virtual_key) return found = named.key, true;
     }
-    return std::nullopt;
+    return false;
   }
   // No virtual key: the scan code says which key it was, unless it typed
   // a character (the numeric pad's digits share the cursor keys' codes).
-  if (key.character != 0 && key.character != 0x1B) return std::nullopt;
+  if (key.character != 0 && key.character != 0x1B) return false;
   if (key.scan >= kScanF1 && key.scan <= kScanF10) {
-    return static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + key.scan - kScanF1);
+    found = static_cast<NamedKey>(static_cast<int>(NamedKey::kF1) + key.scan - kScanF1);
+    return true;
   }
   for (const ScanName& named : kNamedByScan) {
-    if (named.scan == key.scan) return named.key;
+    if (named.scan == key.scan) return found = named.key, true;
   }
-  return std::nullopt;
+  return false;
 }
 
 // The US key's ASCII character (unshifted) for the virtual keys of letters,
@@ -85,8 +86,9 @@ bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke) {
   m.shift = (key.control & kShift) != 0;
   m.alt = (key.control & (kLeftAlt | kRightAlt)) != 0;
   m.ctrl = (key.control & (kLeftCtrl | kRightCtrl)) != 0;
-  if (const std::optional<NamedKey> named = NamedOf(key)) {
-    stroke = Named(*named, m);
+  NamedKey named;
+  if (NamedOf(key, named)) {
+    stroke = Named(named, m);
     return true;
   }
   // AltGr arrives as Ctrl and Alt together; what it typed is the layout's.
@@ -97,9 +99,9 @@ bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke) {
       ascii = static_cast<uint8_t>(key.character);
     }
     if (ascii == 0) return false;
-    const std::optional<KeyStroke> combination = CharacterKey(ascii, m);
-    if (combination) stroke = *combination;
-    return combination.has_value();
+    const MaybeKey combination = CharacterKey(ascii, m);
+    if (combination.present) stroke = combination.key;
+    return combination.present;
   }
   if (key.character == 0) return false;
   uint8_t byte;

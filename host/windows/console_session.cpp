@@ -1,7 +1,7 @@
 #include "host/windows/console_session.h"
 
-#include <cstddef>
-#include <cstdio>
+#include <stdio.h>
+#include <string.h>
 
 namespace leafwell {
 namespace {
@@ -141,7 +141,7 @@ void ConsoleSession::FitBuffer() {
     const SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
     SetConsoleWindowInfo(own_, TRUE, &window);
   }
-  shown_.clear();
+  shown_count_ = 0;
 }
 
 void ConsoleSession::WatchMouseReset() {
@@ -154,15 +154,18 @@ void ConsoleSession::WatchMouseReset() {
 }
 
 void ConsoleSession::Present(bool everything) {
-  const std::vector<uint16_t> cells = pc_.VisibleCells();
+  // The modes this host sets up all fit (80 x 25 and 80 x 50 at most).
+  const size_t count = pc_.cell_count();
+  if (count > kMaxCells) return;
+  pc_.CopyVisibleCells(cells_);
+  const uint16_t* cells = cells_;
   const int columns = pc_.config().columns;
-  const int rows = static_cast<int>(cells.size()) / columns;
+  const int rows = static_cast<int>(count) / columns;
   CellRect changed{0, 0, static_cast<int16_t>(columns - 1), static_cast<int16_t>(rows - 1)};
-  const bool whole = everything || shown_.size() != cells.size();
-  if (whole || ChangedRect(shown_.data(), cells.data(), columns, rows, changed)) {
+  const bool whole = everything || shown_count_ != count;
+  if (whole || ChangedRect(shown_, cells, columns, rows, changed)) {
     const int width = changed.right - changed.left + 1;
     const int height = changed.bottom - changed.top + 1;
-    out_.resize(static_cast<size_t>(width) * height);
     for (int row = 0; row < height; ++row) {
       for (int column = 0; column < width; ++column) {
         const ConsoleCell cell =
@@ -173,10 +176,10 @@ void ConsoleSession::Present(bool everything) {
       }
     }
     SMALL_RECT region{changed.left, changed.top, changed.right, changed.bottom};
-    WriteConsoleOutputW(own_, out_.data(),
-                        COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)}, COORD{0, 0},
-                        &region);
-    shown_ = cells;
+    WriteConsoleOutputW(own_, out_, COORD{static_cast<SHORT>(width), static_cast<SHORT>(height)},
+                        COORD{0, 0}, &region);
+    memcpy(shown_, cells, count * sizeof cells[0]);
+    shown_count_ = count;
   }
   const CursorReading cursor = pc_.cursor();
   const bool visible = pc_.cursor_visible();
@@ -238,7 +241,7 @@ bool ConsoleSession::Deliver(const INPUT_RECORD& record) {
 void ConsoleSession::Idle() {
   if (!has_console_) {
     if (!told_no_console_) {
-      std::fputs("leafwell: no console to show the pages on\n", stderr);
+      fputs("leafwell: no console to show the pages on\n", stderr);
       told_no_console_ = true;
     }
     // Nothing can be shown or typed: the viewer is led out as by Esc.

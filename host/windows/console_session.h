@@ -9,8 +9,8 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "host/windows/console_input.h"
 #include "host/windows/console_screen.h"
@@ -60,11 +60,15 @@ class ConsoleSession {
   bool stdout_console_ = false;
   DWORD input_mode_ = 0;  // the user's, put back at the end
   volatile LONG entered_ = 0;
-  bool mouse_ = false;           // the viewer uses the mouse: quick edit is off
-  std::vector<uint16_t> shown_;  // the cells on the console, empty before the first frame
+  bool mouse_ = false;  // the viewer uses the mouse: quick edit is off
+  // The PC's largest screen, 80 x 50.
+  static constexpr size_t kMaxCells = 80 * 50;
+  uint16_t cells_[kMaxCells];  // the screen now
+  uint16_t shown_[kMaxCells];  // the cells on the console
+  size_t shown_count_ = 0;     // 0 before the first frame and after a resize
   CursorReading shown_cursor_{};
   bool shown_cursor_visible_ = false;
-  std::vector<CHAR_INFO> out_;  // the cells of the last write
+  CHAR_INFO out_[kMaxCells];  // the cells of one write
   MouseTranslator mouse_translator_;
 };
 

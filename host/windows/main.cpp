@@ -3,37 +3,42 @@
 #include <windows.h>
 
 #include <cstdlib>
-#include <string>
 
 #include "codepage/cp437.h"
 #include "host/windows/console_app.h"
 
 namespace {
 
-// The running program's path as UTF-8; empty when it cannot be had.
-std::string OwnPath() {
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length == 0) return std::string();
-    if (length < path.size()) {
-      path.resize(length);
-      break;
-    }
-    path.resize(path.size() * 2);  // cut short: try a larger buffer
+// The longest path Windows names a module by, in UTF-16 characters; each
+// takes at most three bytes of UTF-8. The whole path is handed over, so
+// that one too long for the viewer is refused, not cut to another file's.
+constexpr DWORD kLongestPath = 32768;
+
+// The command tail: DOS keeps 126 bytes of it; a little more is taken, so
+// the machine cuts it where DOS does.
+char g_tail[256];
+
+// The running program's path as UTF-8 (allocated for the run); empty when
+// it cannot be had.
+const char* OwnPath() {
+  auto* wide = static_cast<wchar_t*>(malloc(kLongestPath * sizeof(wchar_t)));
+  auto* utf8 = static_cast<char*>(malloc(3 * kLongestPath + 1));
+  if (wide == nullptr || utf8 == nullptr) return "";
+  const DWORD length = GetModuleFileNameW(nullptr, wide, kLongestPath);
+  int bytes = 0;
+  if (length > 0 && length < kLongestPath) {
+    bytes = WideCharToMultiByte(CP_UTF8, 0, wide, static_cast<int>(length), utf8, 3 * kLongestPath,
+                                nullptr, nullptr);
   }
-  const int bytes = WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()),
-                                        nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<size_t>(bytes > 0 ? bytes : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, path.data(), static_cast<int>(path.size()), utf8.data(), bytes,
-                      nullptr, nullptr);
+  utf8[bytes > 0 ? bytes : 0] = '\0';
+  free(wide);
   return utf8;
 }
 
 // The command tail as DOS keeps it: what follows the program's name on the
 // command line as typed, its blank first, characters as code page 437
 // bytes ('?' for those it lacks).
-std::string CommandTail() {
+const char* CommandTail() {
   const wchar_t* line = GetCommandLineW();
   // The program's name: quoted, or up to the first blank.
   if (*line == L'"') {
@@ -43,12 +48,13 @@ std::string CommandTail() {
   } else {
     while (*line != L'\0' && *line != L' ' && *line != L'\t') ++line;
   }
-  std::string tail;
-  for (; *line != L'\0'; ++line) {
+  size_t length = 0;
+  for (; *line != L'\0' && length < sizeof g_tail - 1; ++line) {
     const int byte = leafwell::Cp437FromUnicode(static_cast<char32_t>(*line));
-    tail += static_cast<char>(byte >= 0x20 ? byte : (*line == L'\t' ? ' ' : '?'));
+    g_tail[length++] = static_cast<char>(byte >= 0x20 ? byte : (*line == L'\t' ? ' ' : '?'));
   }
-  return tail;
+  g_tail[length] = '\0';
+  return g_tail;
 }
 
 }  // namespace
