@@ -189,8 +189,13 @@ describe('mouse', () => {
     await page.close();
   });
 
-  test('the right button leaves, as Esc', async () => {
+  test('the right button leaves, as Esc, and opens no context menu', async () => {
     const page = await openBook('links');
+    const menuKept = await page.evaluate(() => {
+      const event = new MouseEvent('contextmenu', {bubbles: true, cancelable: true});
+      return !document.getElementById('screen').dispatchEvent(event);
+    });
+    assert.ok(menuKept, 'the screen cancels the context menu');
     const {x, y} = await at(page, 'Gamma');
     await page.mouse.click(x, y, {button: 'right'});
     await ready(page);
