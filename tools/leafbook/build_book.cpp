@@ -23,8 +23,15 @@ std::vector<uint8_t> AssembleProgramFile(const CompiledBook& book,
 bool BuildProgramFile(const std::string& source_path, std::span<const uint8_t> viewer,
                       const std::string& viewer_name, std::vector<uint8_t>& out,
                       Diagnostics& diagnostics, InputFiles* inputs) {
-  const SourceBook source = ParseSourceFile(source_path, diagnostics, inputs);
-  const std::optional<CompiledBook> book = CompileBook(source, diagnostics);
+  return BuildProgramFromSource(ParseSourceFile(source_path, diagnostics, inputs), source_path,
+                                viewer, viewer_name, out, diagnostics);
+}
+
+bool BuildProgramFromSource(const SourceBook& source, const std::string& source_path,
+                            std::span<const uint8_t> viewer, const std::string& viewer_name,
+                            std::vector<uint8_t>& out, Diagnostics& diagnostics,
+                            const CompileOptions& options) {
+  const std::optional<CompiledBook> book = CompileBook(source, diagnostics, options);
 
   // A viewer that already carries a book gives only its program part.
   const std::span<const uint8_t> program = viewer.first(ProgramPartSize(viewer));

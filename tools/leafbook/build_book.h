@@ -10,6 +10,7 @@
 #include "tools/leafbook/compiler.h"
 #include "tools/leafbook/diagnostics.h"
 #include "tools/leafbook/input_files.h"
+#include "tools/leafbook/source_model.h"
 
 namespace leafwell {
 
@@ -20,6 +21,12 @@ namespace leafwell {
 bool BuildProgramFile(const std::string& source_path, std::span<const uint8_t> viewer,
                       const std::string& viewer_name, std::vector<uint8_t>& out,
                       Diagnostics& diagnostics, InputFiles* inputs = nullptr);
+
+// The same for a source already parsed; source_name names it in messages.
+bool BuildProgramFromSource(const SourceBook& source, const std::string& source_name,
+                            std::span<const uint8_t> viewer, const std::string& viewer_name,
+                            std::vector<uint8_t>& out, Diagnostics& diagnostics,
+                            const CompileOptions& options = {});
 
 // The compiled book behind the program part, NameRecord patched at offset.
 std::vector<uint8_t> AssembleProgramFile(const CompiledBook& book,

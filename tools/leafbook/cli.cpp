@@ -10,7 +10,7 @@ std::string CommandLine::get(const std::string& name, const std::string& otherwi
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             std::initializer_list<OptionSpec> options) {
+                             const std::vector<OptionSpec>& options) {
   CommandLine out;
   bool only_positional = false;
   for (size_t i = 0; i < args.size(); ++i) {

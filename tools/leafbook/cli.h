@@ -2,7 +2,6 @@
 // and how messages are printed.
 #pragma once
 
-#include <initializer_list>
 #include <map>
 #include <ostream>
 #include <string>
@@ -32,7 +31,7 @@ struct CommandLine {
 // Reads arguments: the listed options (each at most once), --help or -h,
 // and positional arguments ("--" ends the options).
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
-                             std::initializer_list<OptionSpec> options);
+                             const std::vector<OptionSpec>& options);
 
 // Prints "leafbook COMMAND: message" to the stream.
 void Complain(std::ostream& out, const std::string& command, const std::string& message);

@@ -18,5 +18,6 @@ int UnpackCommand(const Arguments& args);
 int RenderCommand(const Arguments& args);
 int ViewCommand(const Arguments& args);
 int ExportCommand(const Arguments& args);
+int ImportCommand(const Arguments& args);
 
 }  // namespace leafwell

@@ -29,8 +29,8 @@ std::string Lower(std::string text) {
 
 class Compiler {
  public:
-  Compiler(const SourceBook& source, Diagnostics& diagnostics)
-      : source_(source), diagnostics_(diagnostics) {}
+  Compiler(const SourceBook& source, Diagnostics& diagnostics, const CompileOptions& options)
+      : source_(source), diagnostics_(diagnostics), options_(options) {}
 
   std::optional<CompiledBook> Run() {
     CompiledBook book;
@@ -285,7 +285,7 @@ class Compiler {
       diagnostics_.Warning(source_.pages[p - 1].title.where,
                            "no link and no next-page step leads here from page 1");
     }
-    for (size_t p = 0; p < pages.size(); ++p) {
+    for (size_t p = 0; p < pages.size() && options_.warn_shared_letters; ++p) {
       const std::vector<SharedLetter> shared = SharedFirstLetters(pages[p].texts);
       if (shared.empty()) continue;
       // Said once per page, where the first clash begins.
@@ -296,6 +296,7 @@ class Compiler {
 
   const SourceBook& source_;
   Diagnostics& diagnostics_;
+  const CompileOptions options_;
   std::unordered_map<std::string, int> titles_;
   std::map<std::string, std::string> lower_titles_;
   std::set<std::pair<int, std::string>> global_links_;
@@ -303,8 +304,9 @@ class Compiler {
 
 }  // namespace
 
-std::optional<CompiledBook> CompileBook(const SourceBook& source, Diagnostics& diagnostics) {
-  return Compiler(source, diagnostics).Run();
+std::optional<CompiledBook> CompileBook(const SourceBook& source, Diagnostics& diagnostics,
+                                        const CompileOptions& options) {
+  return Compiler(source, diagnostics, options).Run();
 }
 
 }  // namespace leafwell

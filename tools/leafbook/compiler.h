@@ -27,7 +27,14 @@ struct CompiledBook {
   uint8_t mouse_switch = 1;
 };
 
+struct CompileOptions {
+  // Links on one page that share a first letter are warned about; a laid
+  // out document's contents page has them by nature.
+  bool warn_shared_letters = true;
+};
+
 // The book, or nothing when the source has errors (all of them reported).
-std::optional<CompiledBook> CompileBook(const SourceBook& source, Diagnostics& diagnostics);
+std::optional<CompiledBook> CompileBook(const SourceBook& source, Diagnostics& diagnostics,
+                                        const CompileOptions& options = {});
 
 }  // namespace leafwell

@@ -41,11 +41,12 @@ class DirectiveParser {
     if (name == "window") return Window();
     if (name == "frame") return Frame();
     if (name == "colours" || name == "colors") return Colours();
-    if (name == "next") return Next();
+    if (name == "next") return Switch(name, target_.settings.next_page, "the next-page step");
+    if (name == "flow") return Switch(name, target_.settings.flow, "the flowing of rows");
     if (name == "link") return Link();
     if (name == "book") return Book();
     Error(0, "unknown directive @" + name +
-                 " (known: @window, @frame, @colours, @next, @link, @book, @include)");
+                 " (known: @window, @frame, @colours, @next, @flow, @link, @book, @include)");
   }
 
  private:
@@ -206,17 +207,17 @@ class DirectiveParser {
     }
   }
 
-  // @next [on | off]
-  void Next() {
+  // @next [on | off], @flow [on | off]
+  void Switch(const std::string& name, std::optional<Located<bool>>& slot, const char* what) {
     bool on = true;
     if (words_.size() > 1) {
       if (words_[1].text != "on" && words_[1].text != "off") {
-        return Error(1, "@next takes on or off");
+        return Error(1, "@" + name + " takes on or off");
       }
       on = words_[1].text == "on";
     }
-    if (words_.size() > 2) Error(2, "unexpected \"" + words_[2].text + "\" after @next");
-    Set(target_.settings.next_page, on, 1, "the next-page step");
+    if (words_.size() > 2) Error(2, "unexpected \"" + words_[2].text + "\" after @" + name);
+    Set(slot, on, 1, what);
   }
 
   // @link ROW COLUMN [text](target)

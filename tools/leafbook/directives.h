@@ -1,5 +1,5 @@
 // The @ lines of a book source: page settings (@window, @frame, @colours,
-// @next), placed links (@link) and book-wide settings (@book).
+// @next, @flow), placed links (@link) and book-wide settings (@book).
 #pragma once
 
 #include <vector>

@@ -15,6 +15,7 @@ constexpr char kUsage[] = R"(Usage: leafbook COMMAND [ARGUMENTS]
 
 Commands:
   build SOURCE -o OUT [--viewer PROGRAM]   compile a book and attach it
+  import FILE.md... -o SOURCE              lay Markdown out as a book source
   attach BOOKFILE --viewer PROGRAM -o OUT  move a book onto another viewer
   check FILE                               check a book against the format
   dump FILE [--json]                       show a book's records
@@ -41,6 +42,7 @@ constexpr Command kCommands[] = {
     {"check", leafwell::CheckCommand},   {"dump", leafwell::DumpCommand},
     {"unpack", leafwell::UnpackCommand}, {"render", leafwell::RenderCommand},
     {"view", leafwell::ViewCommand},     {"export", leafwell::ExportCommand},
+    {"import", leafwell::ImportCommand},
 };
 
 // The command's exit status; an exception ends the command with a message,

@@ -65,6 +65,7 @@ struct PageSettings {
   std::optional<Located<bool>> shadow;
   ColourSettings colours;
   std::optional<Located<bool>> next_page;
+  std::optional<Located<bool>> flow;  // rows are paragraphs, laid out anew
 };
 
 struct SourcePage {

@@ -1,6 +1,7 @@
 #include "tools/leafbook/source_parser.h"
 
 #include "tools/leafbook/directives.h"
+#include "tools/leafbook/flow_pages.h"
 #include "tools/leafbook/inline_text.h"
 
 namespace leafwell {
@@ -51,6 +52,7 @@ SourceBook ParseSource(const std::vector<SourceLine>& lines, const std::string& 
     ParseTextRow(line, static_cast<int>(page->rows.size()), row, page->links, diagnostics);
   }
   if (page) FinishPage(*page);
+  FlowPages(book, diagnostics);
   return book;
 }
 

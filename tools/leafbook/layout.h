@@ -1,0 +1,108 @@
+// The layout engine: flowing content (paragraphs, verbatim lines, rules)
+// laid into the rows of a window of a given width, and rows laid into pages
+// of at most a given height. Used by @flow pages and by the Markdown import.
+//
+// In a laid row an emphasis marker takes a cell. Where a span begins or
+// ends beside a blank, the marker takes the blank's place; elsewhere it is
+// a cell of its own, and wrapping counts it. A span broken across rows is
+// closed at the row's end and opened again on the next. A link's text stays
+// on one row and has a blank cell (or the row's edge) on either side, since
+// the link colour covers one cell beside its text.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace leafwell {
+
+// A stretch of text with one look: code page 437 bytes, emphasised or not,
+// or the text of a link. link is the caller's number for the link's target.
+struct TextRun {
+  std::string text;
+  bool emphasis = false;
+  int link = -1;  // -1: not a link
+};
+
+struct LaidLink {
+  int column = 0;    // of the text's first character, 1-based
+  std::string text;  // code page 437 bytes
+  int link = 0;      // the caller's number, from TextRun::link
+};
+
+// One window row: code page 437 bytes with emphasis markers, link texts in
+// place.
+struct LaidRow {
+  std::string text;
+  std::vector<LaidLink> links;
+  int origin = -1;  // the caller's number for where the row came from
+  // Goes on the same page as the row before it when it can (the lines of
+  // one table row, the parts of one broken line).
+  bool with_previous = false;
+};
+
+struct FlowBlock {
+  enum class Kind {
+    kParagraph,  // runs, wrapped at blanks
+    kVerbatim,   // rows, kept as they are
+    kRule,       // a line across the width
+  };
+  Kind kind = Kind::kParagraph;
+  std::vector<TextRun> runs;  // kParagraph
+  std::vector<LaidRow> rows;  // kVerbatim
+  // A verbatim row wider than the width: broken with a continuation mark at
+  // the end of each part (true, for code), or kept as it is (false, for rows
+  // an author placed by hand).
+  bool break_wide = true;
+  std::string first_prefix;  // cells before the block's first row (a bullet)
+  std::string prefix;        // cells before each further row (the hanging indent)
+  bool gap_before = true;    // a blank row between this block and the one before
+  int origin = -1;           // given to its rows that have none
+};
+
+// Marks the end of a verbatim row's part that continues on the next row.
+inline constexpr char kContinuationMark = static_cast<char>(0xAF);  // »
+
+struct LayoutNotes {
+  int broken_rows = 0;  // verbatim rows that were wider than the width
+};
+
+// Lays the blocks into rows of at most width cells (width >= 2). When
+// first_rows is given, it gets the index of each block's first row.
+std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, LayoutNotes& notes,
+                               std::vector<size_t>* first_rows = nullptr);
+
+// One run of text laid as a paragraph on its own.
+std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width);
+
+// How a section's rows become pages.
+struct PagePlan {
+  std::string title;     // of the first page; the others are "Title (2/3)"
+  std::string heading;   // shown emphasised at the top of every page; empty for none
+  int width = 0;         // cells of text in a row
+  int rows = 0;          // rows of the window, at most
+  std::string contents;  // the contents page's title; empty for none
+  // Makes a title unique in the book (given "Title (2/3)", may return another).
+  std::function<std::string(const std::string&)> unique_title;
+  // The caller's link number for a link to the page with this title.
+  std::function<int(const std::string&)> link_to;
+};
+
+struct LaidPage {
+  std::string title;
+  std::vector<LaidRow> rows;
+  bool continues = false;     // another page of the same section follows
+  size_t first_body_row = 0;  // the body's rows from here on are on this page
+};
+
+// The section's rows on as many pages as they need. More than one page:
+// each is numbered in its heading and ends with links to the previous and
+// next page and to the contents.
+std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan& plan);
+
+// The link texts of the foot row, code page 437.
+inline constexpr char kPreviousText[] = "\x11 Previous";  // ◄ Previous
+inline constexpr char kContentsText[] = "\x1e Contents";  // ▲ Contents
+inline constexpr char kNextText[] = "Next \x10";          // Next ►
+
+}  // namespace leafwell

@@ -1,0 +1,50 @@
+// Markdown files to a book source, as import, build and view --watch take
+// them: the files read, the window from the options and the defaults file,
+// the laid-out source text.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/leafbook/cli.h"
+#include "tools/leafbook/diagnostics.h"
+#include "tools/leafbook/input_files.h"
+#include "tools/leafbook/markdown_import.h"
+
+namespace leafwell {
+
+// Whether a file name is taken for Markdown (.md, .markdown, any case).
+bool IsMarkdownName(const std::string& path);
+
+struct MarkdownRequest {
+  std::vector<std::string> files;
+  std::string defaults;  // a file of directives, empty for none
+  // From the options; 0 when not given.
+  int columns = 0, rows = 0, split_level = 0;
+};
+
+// The options the commands share: --columns, --rows, --split-level,
+// --defaults. Fills the request; false with a message for bad values.
+// The command's own options come first in the list.
+std::vector<OptionSpec> WithMarkdownOptions(std::vector<OptionSpec> own);
+bool ReadMarkdownOptions(const CommandLine& line, MarkdownRequest& request, std::string& error);
+
+// What the options say, for a command's --help.
+extern const char kMarkdownOptionsHelp[];
+
+// The book source for the files, or false (with every message in
+// diagnostics). The window: the options, else the defaults file's @window
+// size, else 76 columns by up to 23 rows; kept on the screen with the
+// defaults' position and shadow.
+// The files read are noted in inputs, when given.
+bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnostics& diagnostics,
+                    InputFiles* inputs = nullptr);
+
+// The program file for the Markdown files: their source, built.
+bool BuildMarkdownProgram(const MarkdownRequest& request, std::span<const uint8_t> viewer,
+                          const std::string& viewer_name, std::vector<uint8_t>& out,
+                          Diagnostics& diagnostics, InputFiles* inputs = nullptr);
+
+}  // namespace leafwell
