@@ -6,7 +6,6 @@
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -16,6 +15,7 @@
 #include "host/web/browser_keys.h"
 #include "host/web/page_title.h"
 #include "pc/simulated/cell_vectors.h"
+#include "pc/simulated/memory_file.h"
 #include "pc/simulated/simulated_pc.h"
 #include "viewer/viewer.h"
 
@@ -37,8 +37,8 @@ void leafwell_bell();
 namespace leafwell {
 namespace {
 
-// The program's own file in the in-memory file system: the book alone,
-// without a program part.
+// The program's own file, held in memory: the book alone, without a program
+// part.
 constexpr char kOwnPath[] = "/LEAFWELL.EXE";
 constexpr uint32_t kVideoBase = 0xB8000;
 constexpr uint16_t kCells = 80 * 25;
@@ -159,13 +159,10 @@ EMSCRIPTEN_KEEPALIVE uint8_t* leafwell_book_buffer(uint32_t size) {
   return session.book;
 }
 
-// Makes the book the program's own file; false when it cannot be written.
+// Makes the book the program's own file; false when it cannot be.
 EMSCRIPTEN_KEEPALIVE int leafwell_install_book() {
   const leafwell::Session& session = TheSession();
-  FILE* file = std::fopen(leafwell::kOwnPath, "wb");
-  if (file == nullptr) return 0;
-  const bool written = std::fwrite(session.book, 1, session.book_size, file) == session.book_size;
-  return std::fclose(file) == 0 && written ? 1 : 0;
+  return leafwell::SetMemoryFile(leafwell::kOwnPath, session.book, session.book_size) ? 1 : 0;
 }
 
 // One run of the program, from start to its end: mouse_switch stands for the
