@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string_view>
@@ -5,6 +6,7 @@
 #include "tools/leafbook/builtin_font.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
+#include "tools/leafbook/html_book.h"
 #include "tools/leafbook/input_files.h"
 #include "tools/leafbook/output_file.h"
 #include "tools/leafbook/psf_font.h"
@@ -14,7 +16,7 @@
 namespace leafwell {
 namespace {
 
-constexpr char kUsage[] =
+constexpr char kWebUsage[] =
     R"(Usage: leafbook export web FILE -o PAGE.html [--viewer PAGE] [--font PSF]
                                   [--mouse on|off]
 
@@ -61,7 +63,7 @@ std::optional<NameRecordSettings> NameRecordOfProgram(const std::vector<uint8_t>
 int ExportWeb(const Arguments& args) {
   const CommandLine line = ParseCommandLine(
       args, {{"-o", true}, {"--viewer", true}, {"--font", true}, {"--mouse", true}});
-  if (line.help) return std::cout << kUsage, kExitSuccess;
+  if (line.help) return std::cout << kWebUsage, kExitSuccess;
   if (!line.error.empty()) return UsageError("export", line.error);
   if (line.positional.size() != 1) return UsageError("export", "give one FILE");
   if (!line.has("-o")) return UsageError("export", "give the page to write with -o PAGE.html");
@@ -117,6 +119,101 @@ int ExportWeb(const Arguments& args) {
   return kExitSuccess;
 }
 
+constexpr char kHtmlUsage[] =
+    R"(Usage: leafbook export html FILE -o DIR|FILE.html [--font PSF] [--mono] [--lang CODE]
+
+Writes the book in FILE as plain web pages that need no script: each page
+as the viewer draws it, in text, with its links as real links, its text and
+links also for screen readers and print. The pages ask nothing of the
+network: the font and the styles are inside each file. FILE is any Leafwell
+program or book file.
+
+  -o DIR        one file per page, DIR/page-N.html, and the index,
+                DIR/index.html (DIR is made when missing)
+  -o FILE.html  the whole book in one file: the index, then page N as the
+                element with id page-N (- for standard output)
+  --font PSF    an 8x16 PSF font file to make the pages' font of (default:
+                the font built into leafbook, which render uses too)
+  --mono        the colours as with /B
+  --lang CODE   the language of the book's text (default: en)
+  -h, --help    this text
+
+Exit status: 0 written, 1 no book in FILE or a file problem, 2 bad usage.
+)";
+
+bool EndsWithHtml(const std::string& path) {
+  for (std::string_view suffix : {".html", ".htm"}) {
+    if (path.size() > suffix.size() &&
+        std::equal(suffix.rbegin(), suffix.rend(), path.rbegin(), [](char a, char b) {
+          return a == std::tolower(static_cast<unsigned char>(b));
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WriteText(const std::string& path, const std::string& text, const InputFiles& inputs,
+               std::string& error) {
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return WriteOutput(path, bytes, {}, inputs, error);
+}
+
+int ExportHtml(const Arguments& args) {
+  const CommandLine line =
+      ParseCommandLine(args, {{"-o", true}, {"--font", true}, {"--mono", false}, {"--lang", true}});
+  if (line.help) return std::cout << kHtmlUsage, kExitSuccess;
+  if (!line.error.empty()) return UsageError("export", line.error);
+  if (line.positional.size() != 1) return UsageError("export", "give one FILE");
+  if (!line.has("-o")) return UsageError("export", "give a folder or FILE.html with -o");
+  const std::string lang = line.get("--lang", "en");
+  if (!IsLanguageTag(lang)) return UsageError("export", "--lang takes a code such as en or pt-BR");
+  const std::string& path = line.positional[0];
+  const std::string out = line.get("-o");
+
+  InputFiles inputs;
+  std::vector<uint8_t> file;
+  std::string error;
+  if (!inputs.Read(path, file, error)) {
+    Complain(std::cerr, "export", error);
+    return kExitInput;
+  }
+  Cp437Font font = BuiltinFont();
+  if (line.has("--font") && !LoadPsfFont(line.get("--font"), font, inputs, error)) {
+    Complain(std::cerr, "export", error);
+    return kExitInput;
+  }
+  HtmlBook book;
+  book.lang = lang;
+  if (!ReadHtmlBook(file, font, line.has("--mono"), book, error)) {
+    std::cerr << path << ": error: " << error << '\n';
+    return kExitInput;
+  }
+
+  if (out == "-" || EndsWithHtml(out)) {
+    if (!WriteText(out, HtmlDocument(book), inputs, error)) {
+      Complain(std::cerr, "export", error);
+      return kExitInput;
+    }
+    return kExitSuccess;
+  }
+  std::error_code made;
+  std::filesystem::create_directories(out, made);
+  if (made || !std::filesystem::is_directory(out)) {
+    Complain(
+        std::cerr, "export",
+        out + ": cannot make the folder" + (made ? " (" + made.message() + ")" : std::string()));
+    return kExitInput;
+  }
+  for (const auto& [name, text] : HtmlFolder(book)) {
+    if (!WriteText((std::filesystem::path(out) / name).string(), text, inputs, error)) {
+      Complain(std::cerr, "export", error);
+      return kExitInput;
+    }
+  }
+  return kExitSuccess;
+}
+
 struct ExportFormat {
   std::string_view name;
   int (*run)(const Arguments&);
@@ -124,12 +221,14 @@ struct ExportFormat {
 
 constexpr ExportFormat kFormats[] = {
     {"web", ExportWeb},
+    {"html", ExportHtml},
 };
 
 constexpr char kExportUsage[] = R"(Usage: leafbook export FORMAT FILE -o OUT
 
 Formats:
   web   one web page that runs the viewer in the browser
+  html  plain web pages, one per page and an index, or one file
 
 'leafbook export FORMAT --help' tells more about each.
 )";
@@ -137,12 +236,12 @@ Formats:
 }  // namespace
 
 int ExportCommand(const Arguments& args) {
-  if (args.empty()) return UsageError("export", "give a format: web");
+  if (args.empty()) return UsageError("export", "give a format: web or html");
   if (args[0] == "--help" || args[0] == "-h") return std::cout << kExportUsage, kExitSuccess;
   for (const ExportFormat& format : kFormats) {
     if (format.name == args[0]) return format.run(Arguments(args.begin() + 1, args.end()));
   }
-  return UsageError("export", "unknown format \"" + args[0] + "\" (known: web)");
+  return UsageError("export", "unknown format \"" + args[0] + "\" (known: web, html)");
 }
 
 }  // namespace leafwell

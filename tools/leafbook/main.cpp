@@ -24,6 +24,7 @@ Commands:
                                            draw what the viewer shows
   view FILE [/B]                           open a book in this terminal
   export web FILE -o PAGE.html             the book as one web page
+  export html FILE -o DIR|FILE.html        the book as plain web pages
 
 Options:
   -h, --help   this text

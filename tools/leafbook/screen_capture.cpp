@@ -14,6 +14,13 @@ struct ScriptPlayed {};
 
 }  // namespace
 
+std::string RejectionMessage(const SimulatedPc& pc) {
+  std::string message = "the viewer rejects the file: ";
+  message.append(pc.captured_stdout().data(), pc.captured_stdout().size());
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  return message;
+}
+
 bool CaptureScreen(const std::vector<uint8_t>& file, const CaptureRequest& request,
                    std::vector<uint16_t>& cells, std::string& error) {
   Script script;
@@ -37,9 +44,7 @@ bool CaptureScreen(const std::vector<uint8_t>& file, const CaptureRequest& reque
   Viewer& viewer = machine.viewer();
   try {
     if (!viewer.StartUp()) {
-      error = "the viewer rejects the file: ";
-      error.append(machine.pc().captured_stdout().data(), machine.pc().captured_stdout().size());
-      while (!error.empty() && (error.back() == '\n' || error.back() == '\r')) error.pop_back();
+      error = RejectionMessage(machine.pc());
       return false;
     }
     viewer.CurrentPage = static_cast<int16_t>(request.page);

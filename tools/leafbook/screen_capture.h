@@ -9,6 +9,8 @@
 
 namespace leafwell {
 
+class SimulatedPc;
+
 struct CaptureRequest {
   int page = 0;       // the first page shown (link 1 selected, no history); 0: as at start
   std::string keys;   // a script of events, as the scripted runner reads it
@@ -19,5 +21,8 @@ struct CaptureRequest {
 // taken out, or false with a reason.
 bool CaptureScreen(const std::vector<uint8_t>& file, const CaptureRequest& request,
                    std::vector<uint16_t>& cells, std::string& error);
+
+// Why the viewer refused a file, from the lines it printed.
+std::string RejectionMessage(const SimulatedPc& pc);
 
 }  // namespace leafwell

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "book/records.h"
+#include "tools/leafbook/base64.h"
 #include "tools/leafbook/png_image.h"
 #include "tools/leafbook/relocate.h"
 #include "tools/leafbook/viewer_program.h"
@@ -16,23 +17,6 @@ namespace fs = std::filesystem;
 
 // The viewer page's empty book slot, which the book's data replaces.
 constexpr char kBookSlot[] = R"(<script type="application/json" id="leafwell-book">{}</script>)";
-
-std::string Base64(std::span<const uint8_t> bytes) {
-  static const char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  for (size_t i = 0; i < bytes.size(); i += 3) {
-    const size_t left = bytes.size() - i;
-    const uint32_t group = static_cast<uint32_t>(bytes[i]) << 16 |
-                           (left > 1 ? static_cast<uint32_t>(bytes[i + 1]) << 8 : 0) |
-                           (left > 2 ? bytes[i + 2] : 0);
-    out += kDigits[group >> 18];
-    out += kDigits[(group >> 12) & 63];
-    out += left > 1 ? kDigits[(group >> 6) & 63] : '=';
-    out += left > 2 ? kDigits[group & 63] : '=';
-  }
-  return out;
-}
 
 }  // namespace
 

@@ -1,0 +1,22 @@
+// The style sheet of the exported HTML pages: the PC font, the CGA colours
+// as classes (fN the foreground, bN the background of an attribute), the
+// selected-link look on focus, the text kept for screen readers, and print.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace leafwell {
+
+inline constexpr char kScreenFontFamily[] = "Leafwell PC";
+
+// max_links: the most links a page of the book has; selected_colours: the
+// selected-link colours the pages use.
+std::string HtmlStyle(const std::vector<uint8_t>& font, int max_links,
+                      const std::vector<uint8_t>& selected_colours);
+
+// The class that gives a selected link its colours.
+std::string SelectedClass(uint8_t colour);
+
+}  // namespace leafwell
