@@ -125,6 +125,35 @@ TEST_F(Cli, ExportWebWritesThePageOrNothing) {
   EXPECT_NE(ReadText(out).find("\"mouse\":1}</script>"), std::string::npos);
 }
 
+TEST_F(Cli, ExportHtmlWritesAFolderOrOneFile) {
+  ScratchFolder folder;
+  const std::string source = folder.Write("two.book", "= One\n[Two](Two)\n= Two\ntext\n");
+  const std::string book = folder.File("two");
+  ASSERT_EQ(Leafbook("build " + source + " -o " + book + " --viewer " + kLeafwellProgram, folder),
+            0)
+      << ReadText(folder.File("err.txt"));
+  const std::string html = "export html " + book;
+  const std::string site = folder.File("site");
+
+  EXPECT_EQ(Leafbook(html, folder), 2);  // no -o
+  EXPECT_EQ(Leafbook(html + " -o " + site + " --lang 'en us'", folder), 2);
+  EXPECT_EQ(Leafbook("export html " + source + " -o " + site, folder), 1);  // no book
+  EXPECT_FALSE(std::filesystem::exists(site));
+  const std::string in_the_way = folder.Write("file", "not a folder");
+  EXPECT_EQ(Leafbook(html + " -o " + in_the_way, folder), 1);
+
+  ASSERT_EQ(Leafbook(html + " -o " + site + " --lang de", folder), 0)
+      << ReadText(folder.File("err.txt"));
+  for (const char* name : {"index.html", "page-1.html", "page-2.html"}) {
+    EXPECT_NE(ReadText(site + "/" + name).find("<html lang=\"de\">"), std::string::npos) << name;
+  }
+  EXPECT_NE(ReadText(site + "/page-1.html").find("href=\"page-2.html\""), std::string::npos);
+  const std::string one = folder.File("two.HTML");
+  ASSERT_EQ(Leafbook(html + " -o " + one + " --mono", folder), 0);
+  EXPECT_NE(ReadText(one).find("id=\"page-2\""), std::string::npos);
+  EXPECT_NE(ReadText(one).find("href=\"#page-2\""), std::string::npos);
+}
+
 TEST_F(Cli, RenderFindsAPageByNumberOrTitle) {
   ScratchFolder folder;
   const std::string viewer = folder.Write("viewer", StandInViewer(800));
