@@ -14,14 +14,14 @@ _leafbook() {
     --format)
       COMPREPLY=($(compgen -W "text cells ansi png" -- "$cur"))
       return ;;
-    --keys | --page)
+    --keys | --page | --lang)
       return ;;
     -o | --font)
       COMPREPLY=($(compgen -f -- "$cur"))
       return ;;
   esac
   if [[ ${COMP_WORDS[1]} == export ]] && ((COMP_CWORD == 2)); then
-    COMPREPLY=($(compgen -W "web" -- "$cur"))
+    COMPREPLY=($(compgen -W "web html" -- "$cur"))
     return
   fi
   local options
@@ -33,7 +33,12 @@ _leafbook() {
     unpack) options="-o --viewer --force --help" ;;
     render) options="--page --keys --mono --format -o --font --help" ;;
     view) options="--help" ;;
-    export) options="-o --viewer --font --mouse --help" ;;
+    export)
+      if [[ ${COMP_WORDS[2]} == html ]]; then
+        options="-o --font --mono --lang --help"
+      else
+        options="-o --viewer --font --mouse --help"
+      fi ;;
     *) return ;;
   esac
   if [[ $cur == -* ]]; then
