@@ -9,6 +9,7 @@
 
 #include "leafbook_test_support.h"
 #include "tools/leafbook/base64.h"
+#include "tools/leafbook/builtin_font.h"
 #include "tools/leafbook/html_book.h"
 #include "tools/leafbook/truetype_font.h"
 
@@ -87,10 +88,8 @@ TEST(HtmlFont, GlyphOutlines) {
   EXPECT_EQ(whole[0].size(), 4u);  // only the corners of the cell
 }
 
-TEST(HtmlFont, EveryGlyphOfTheConsoleFont) {
-  Cp437Font font;
-  std::string error;
-  if (!LoadPsfFont(kDefaultFontPath, font, error)) GTEST_SKIP() << error;
+TEST(HtmlFont, EveryGlyphOfTheBuiltInFont) {
+  const Cp437Font& font = BuiltinFont();
   for (int byte = 0; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     ExpectOutlinesFill(font.glyphs[static_cast<size_t>(byte)],
