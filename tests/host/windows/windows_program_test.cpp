@@ -1,6 +1,6 @@
 // LEAFWELL.EXE and the programs leafbook makes from it, under wine in tmux:
-// the first screen and the screens after keys equal what `leafbook render`
-// draws with the same core, Esc leaves with exit code 0 and the user's
+// the first screen and the screens after keys, characters and colours,
+// equal what `leafbook render` draws with the same core, Esc leaves with exit code 0 and the user's
 // screen back, a rejected book prints its lines, and standard output
 // redirected to a file gets the title and notice lines. The tests share one
 // wine prefix and run one at a time.
@@ -33,11 +33,33 @@ std::string Leafbook(const std::vector<std::string>& arguments) {
   return output;
 }
 
-// What the viewer shows for the program after the keys, drawn by leafbook.
-std::string Rendered(const fs::path& program, const std::string& keys = "") {
-  std::vector<std::string> arguments = {"render", program.string(), "--format", "text"};
+// What the viewer shows for the program after the keys, drawn by leafbook:
+// its text, or (format "cells") its characters, a blank line and its
+// attributes.
+std::string Rendered(const fs::path& program, const std::string& keys = "",
+                     const std::string& format = "text") {
+  std::vector<std::string> arguments = {"render", program.string(), "--format", format};
   if (!keys.empty()) arguments.insert(arguments.end(), {"--keys", keys});
   return Leafbook(arguments);
+}
+
+// The attributes part of `leafbook render --format cells`, with the mouse
+// driver's text pointer, which the render leaves out and the console shows:
+// at the centre of the screen (column 40, row 12 from 0), where the driver
+// puts it at its reset, as (attribute AND 77h) XOR 77h.
+std::string RenderedAttributes(const fs::path& program, const std::string& keys = "") {
+  const std::string cells = Rendered(program, keys, "cells");
+  const size_t blank = cells.find("\n\n");
+  if (blank == std::string::npos) return std::string();
+  std::string attributes = cells.substr(blank + 2);
+  constexpr size_t kRowHex = 80 * 2 + 1, kAt = 12 * kRowHex + 40 * 2;
+  if (attributes.size() < kAt + 2) return attributes;
+  const int under = std::stoi(attributes.substr(kAt, 2), nullptr, 16);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const int pointer = (under & 0x77) ^ 0x77;
+  attributes[kAt] = kHex[pointer >> 4];
+  attributes[kAt + 1] = kHex[pointer & 15];
+  return attributes;
 }
 
 // The pane's lines that are not blank, in order.
@@ -73,6 +95,9 @@ TEST_F(WindowsProgram, ShowsTheBookFollowsKeysAndLeavesWithTheScreenBack) {
   WineConsole console(handbook_, "", dir_.path());
   const std::string first = Rendered(handbook_);
   ASSERT_EQ(console.WaitForScreen(first), first);
+  // The colours too: each cell's attribute byte reached the console.
+  const std::string colours = RenderedAttributes(handbook_);
+  EXPECT_EQ(console.WaitForAttributes(colours), colours);
   struct Step {
     std::vector<std::string> keys;
     std::string played;  // every key so far, as leafbook render names them
@@ -88,6 +113,8 @@ TEST_F(WindowsProgram, ShowsTheBookFollowsKeysAndLeavesWithTheScreenBack) {
     console.SendKeys(step.keys);
     const std::string expected = Rendered(handbook_, step.played);
     EXPECT_EQ(console.WaitForScreen(expected, std::chrono::seconds(5)), expected) << step.played;
+    const std::string colours = RenderedAttributes(handbook_, step.played);
+    EXPECT_EQ(console.WaitForAttributes(colours), colours) << step.played;
   }
   console.SendKeys({"Escape"});
   EXPECT_EQ(console.WaitForExit(), 0);

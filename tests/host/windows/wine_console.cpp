@@ -148,6 +148,73 @@ std::string WineConsole::WaitForScreen(const std::string& expected,
   return seen;
 }
 
+namespace {
+
+// A terminal colour (red 1, green 2, blue 4) as the PC's (blue 1, green 2,
+// red 4).
+int PcColour(int ansi) { return (ansi & 2) | (ansi & 1) << 2 | (ansi & 4) >> 2; }
+
+// Applies the parameters of one SGR sequence to the colours.
+void ApplySgr(const std::string& parameters, int& foreground, int& background) {
+  std::stringstream in(parameters.empty() ? "0" : parameters);
+  for (std::string item; std::getline(in, item, ';');) {
+    const int n = item.empty() ? 0 : std::stoi(item);
+    if (n == 0) foreground = 7, background = 0;
+    if (n >= 30 && n <= 37) foreground = PcColour(n - 30);
+    if (n >= 90 && n <= 97) foreground = PcColour(n - 90) | 8;
+    if (n == 39) foreground = 7;
+    if (n >= 40 && n <= 47) background = PcColour(n - 40);
+    if (n >= 100 && n <= 107) background = PcColour(n - 100) | 8;
+    if (n == 49) background = 0;
+  }
+}
+
+}  // namespace
+
+std::string WineConsole::Attributes(int columns) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  int foreground = 7, background = 0;
+  for (const std::string& line : Tmux({"capture-pane", "-p", "-e"})) {
+    std::string row;
+    int cells = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        const size_t end = line.find_first_of("ABCDEFGHJKSTfhlmsu", i + 2);
+        if (end == std::string::npos) break;
+        if (line[end] == 'm') ApplySgr(line.substr(i + 2, end - i - 2), foreground, background);
+        i = end;
+        continue;
+      }
+      if ((static_cast<unsigned char>(line[i]) & 0xC0) == 0x80) continue;  // UTF-8 continuation
+      const int attribute = background << 4 | foreground;
+      row += kHex[attribute >> 4];
+      row += kHex[attribute & 15];
+      ++cells;
+    }
+    // Blanks the pane left out at the end of the row keep the last colours.
+    for (; cells < columns; ++cells) {
+      const int attribute = background << 4 | foreground;
+      row += kHex[attribute >> 4];
+      row += kHex[attribute & 15];
+    }
+    out += row + "\n";
+  }
+  return out;
+}
+
+std::string WineConsole::WaitForAttributes(const std::string& expected,
+                                           std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  std::string seen;
+  while (std::chrono::steady_clock::now() < end) {
+    seen = Attributes();
+    if (seen == expected) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return seen;
+}
+
 void WineConsole::SendKeys(const std::vector<std::string>& keys) {
   for (const std::string& key : keys) Tmux({"send-keys", key});
 }

@@ -35,6 +35,15 @@ class WineConsole {
 
   // The pane's text, one line per row.
   std::string Screen();
+  // The pane's colours as PC attribute bytes, a line of two hex digits per
+  // cell for each row (the second part of `leafbook render --format
+  // cells`): the 16 terminal colours wine's console writes for the cells'
+  // attributes, turned back (default foreground 7, default background 0).
+  std::string Attributes(int columns = 80);
+  // Polls the pane's attributes until they are expected; the last seen
+  // otherwise.
+  std::string WaitForAttributes(const std::string& expected,
+                                std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Polls the pane until it shows expected; the last text seen otherwise.
   std::string WaitForScreen(const std::string& expected,
                             std::chrono::milliseconds timeout = std::chrono::seconds(20));
