@@ -1,9 +1,9 @@
 // LEAFWELL.EXE and the programs leafbook makes from it, under wine in tmux:
 // the first screen and the screens after keys, characters and colours,
-// equal what `leafbook render` draws with the same core, Esc leaves with exit code 0 and the user's
-// screen back, a rejected book prints its lines, and standard output
-// redirected to a file gets the title and notice lines. The tests share one
-// wine prefix and run one at a time.
+// equal what `leafbook render` draws with the same core, Esc leaves with
+// exit code 0 and the user's screen back, a rejected book prints its lines,
+// and standard output redirected to a file gets the title and notice lines.
+// The tests share one wine prefix and run one at a time.
 #include <gtest/gtest.h>
 
 #include <filesystem>
