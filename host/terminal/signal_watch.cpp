@@ -12,9 +12,14 @@ namespace {
 
 int g_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_can_suspend = 0;
+volatile sig_atomic_t g_in_frame = 0;      // a frame is being written
+volatile sig_atomic_t g_stop_pending = 0;  // a stop came during it
 
-constexpr int kFatal[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGBUS,
-                          SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// Every signal whose default action ends the process (SIGKILL cannot be
+// caught; SIGPIPE is ignored, see Install), the real-time ones included.
+constexpr int kFatal[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,    SIGABRT,
+                          SIGFPE,    SIGILL,  SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2,   SIGALRM,
+                          SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT, SIGIO};
 
 // Room for the crash handler when the stack itself overflowed.
 alignas(16) char g_alternate_stack[64 * 1024];
@@ -40,7 +45,19 @@ void OnFatal(int signal_number) {
   raise(signal_number);
 }
 
+void Stop();
+
 void OnStop(int) {
+  // Never inside a frame: the rest of it would be drawn over the user's
+  // screen after the continue. The frame is finished first (EndFrame).
+  if (g_in_frame) {
+    g_stop_pending = 1;
+    return;
+  }
+  Stop();
+}
+
+void Stop() {
   const int saved_errno = errno;
   TerminalMode::RestoreFromSignal();
   signal(SIGTSTP, SIG_DFL);
@@ -92,9 +109,15 @@ bool SignalWatch::Install() {
   sigset_t installing, before;
   sigemptyset(&installing);
   for (int signal_number : kFatal) sigaddset(&installing, signal_number);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    sigaddset(&installing, signal_number);
+  }
   sigaddset(&installing, SIGTSTP);
   sigprocmask(SIG_BLOCK, &installing, &before);
   for (int signal_number : kFatal) HandleUnlessIgnored(signal_number, OnFatal, SA_ONSTACK);
+  for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+    HandleUnlessIgnored(signal_number, OnFatal, SA_ONSTACK);
+  }
   if (HandleUnlessIgnored(SIGTSTP, OnStop, 0)) g_can_suspend = 1;
   sigprocmask(SIG_SETMASK, &before, nullptr);
   Handle(SIGCONT, OnContinue, SA_RESTART);
@@ -109,5 +132,15 @@ int SignalWatch::fd() { return g_pipe[0]; }
 bool SignalWatch::CanSuspend() { return g_can_suspend != 0; }
 
 void SignalWatch::Suspend() { raise(SIGTSTP); }
+
+void SignalWatch::BeginFrame() { g_in_frame = 1; }
+
+void SignalWatch::EndFrame() {
+  g_in_frame = 0;
+  if (g_stop_pending) {
+    g_stop_pending = 0;
+    raise(SIGTSTP);
+  }
+}
 
 }  // namespace leafwell

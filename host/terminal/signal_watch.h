@@ -1,6 +1,7 @@
-// Signals while the terminal is ours. Termination and crash signals put the
-// terminal back and end the program by the same signal, so its exit status
-// stays honest; Ctrl-Z and SIGTSTP put it back and stop; window size changes
+// Signals while the terminal is ours. Every signal whose default action ends
+// the process puts the terminal back and ends the program by the same
+// signal, so its exit status stays honest; Ctrl-Z and SIGTSTP put it back
+// and stop, between frames only; window size changes
 // and continuing after a stop reach the app loop as bytes on a self-pipe.
 #pragma once
 
@@ -21,6 +22,10 @@ class SignalWatch {
   static bool CanSuspend();
   // Ctrl-Z typed: the same as SIGTSTP from outside.
   static void Suspend();
+  // Around each frame's write: a stop that comes meanwhile waits until the
+  // frame is out, so that none of it lands on the user's screen.
+  static void BeginFrame();
+  static void EndFrame();
 };
 
 }  // namespace leafwell

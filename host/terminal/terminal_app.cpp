@@ -1,8 +1,11 @@
 #include "host/terminal/terminal_app.h"
 
 #include <ctype.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_session.h"
@@ -36,6 +39,20 @@ ColourMode ChooseColours() {
   return ColourMode::kAnsi16;
 }
 
+// A standard file closed by whoever started the program would be taken by
+// the next descriptor it opens (the terminal, the self-pipe), and the title
+// lines would go there: each closed one is /dev/null instead.
+void KeepStandardFilesOpen() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    const int opened = open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) {  // a lower one was free after all
+      dup2(opened, fd);
+      close(opened);
+    }
+  }
+}
+
 }  // namespace
 
 bool LocaleIsUtf8(const char* name) {
@@ -54,6 +71,7 @@ bool LocaleIsUtf8(const char* name) {
 }
 
 int RunViewerInTerminal(const char* program_file, const char* command_tail) {
+  KeepStandardFilesOpen();
   SessionOptions options;
   options.render.utf8 = LocaleIsUtf8(CharacterLocale());
   options.render.colours = ChooseColours();

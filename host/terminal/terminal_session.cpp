@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <poll.h>
 #include <stdio.h>
+#include <string.h>
 #include <unistd.h>
 
 #include "host/terminal/signal_watch.h"
@@ -37,7 +38,15 @@ void TerminalSession::FlushPrinted() {
   while (length > 0) {
     const ssize_t n = write(STDOUT_FILENO, text, length);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
+    if (n <= 0) {
+      // A full or closed standard output: said once on standard error; the
+      // viewer runs on and ends as it would.
+      if (!told_output_lost_) {
+        fprintf(stderr, "leafwell: standard output: %s\n", strerror(n < 0 ? errno : ENOSPC));
+        told_output_lost_ = true;
+      }
+      break;
+    }
     text += n;
     length -= static_cast<size_t>(n);
   }
@@ -78,8 +87,10 @@ void TerminalSession::Present() {
   const Frame frame{cells_.data(), screen_columns, screen_rows,
                     cursor.row,    cursor.column,  pc_.cursor_visible()};
   renderer_.Render(frame, columns_, rows_, frame_);
+  SignalWatch::BeginFrame();
   const bool written = frame_.empty() || mode_.Write(frame_.data(), frame_.size());
   frame_.clear();
+  SignalWatch::EndFrame();
   if (!written) Hangup();
   if (options_.dump_path != nullptr) {
     DumpScreen(options_.dump_path, cells_.data(), cells_.size(), screen_columns, cursor.row,

@@ -53,6 +53,7 @@ class TerminalSession {
   bool has_terminal_ = false;
   bool gone_ = false;  // the terminal was closed
   bool told_no_terminal_ = false;
+  bool told_output_lost_ = false;
   bool mouse_ = false;
   int columns_ = 0, rows_ = 0;  // the terminal's size, as last read
   ByteBuffer printed_;

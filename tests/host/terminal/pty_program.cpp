@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -54,6 +55,17 @@ std::vector<std::string> BaseEnvironment(const std::vector<std::string>& extra) 
   return env;
 }
 
+bool InWrite(pid_t pid) {
+  char path[64];
+  snprintf(path, sizeof path, "/proc/%d/syscall", static_cast<int>(pid));
+  FILE* file = fopen(path, "r");
+  if (file == nullptr) return false;
+  long number = -1;
+  const bool read = fscanf(file, "%ld", &number) == 1;
+  fclose(file);
+  return read && number == 1;  // write, on x86-64
+}
+
 bool SameModes(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
@@ -93,6 +105,9 @@ PtyProgram::PtyProgram(const SpawnOptions& options) : terminal_(options.rows, op
       dup2(slave, 0);
       dup2(options.stdout_fd >= 0 ? options.stdout_fd : slave, 1);
       dup2(slave, 2);
+      if (options.close_standard_files) {
+        for (int fd = 0; fd <= 2; ++fd) close(fd);
+      }
       Exec(options.args, env);
     }
     setpgid(child, child);

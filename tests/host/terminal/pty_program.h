@@ -22,6 +22,7 @@ struct SpawnOptions {
   int rows = 25, columns = 80;
   int stdout_fd = -1;  // -1: the terminal
   bool ignore_hangup = false;
+  bool close_standard_files = false;  // started with 0, 1 and 2 closed
 };
 
 // The environment every test program gets: TERM, a UTF-8 locale, PATH, and
@@ -75,6 +76,10 @@ struct PlainRun {
 // empty; collects standard output and standard error.
 PlainRun RunWithoutTerminal(const std::vector<std::string>& args,
                             const std::vector<std::string>& env);
+
+// Whether the process is inside a write system call (blocked there, when
+// asked twice a moment apart).
+bool InWrite(pid_t pid);
 
 // Equal terminal modes, as stty -a would show them.
 bool SameModes(const termios& a, const termios& b);

@@ -207,6 +207,17 @@ TEST_F(TerminalProgramTest, EveryWayOutLeavesTheTerminalAsItWas) {
       {"SIGINT", SIGINT, false, false, false},
       {"SIGQUIT", SIGQUIT, false, false, false},
       {"SIGSEGV", SIGSEGV, false, false, false},
+      // Every other signal whose default action ends the process.
+      {"SIGUSR1", SIGUSR1, false, false, false},
+      {"SIGUSR2", SIGUSR2, false, false, false},
+      {"SIGALRM", SIGALRM, false, false, false},
+      {"SIGVTALRM", SIGVTALRM, false, false, false},
+      {"SIGPROF", SIGPROF, false, false, false},
+      {"SIGXCPU", SIGXCPU, false, false, false},
+      {"SIGXFSZ", SIGXFSZ, false, false, false},
+      {"SIGPWR", SIGPWR, false, false, false},
+      {"SIGIO", SIGIO, false, false, false},
+      {"SIGRTMAX", SIGRTMAX, false, false, false},
       {"terminal closed", 0, false, true, false},
       {"terminal closed, hangups ignored", 0, false, true, true},
   };
@@ -258,6 +269,77 @@ TEST_F(TerminalProgramTest, CtrlZSuspendsAndContinuingRedraws) {
   ASSERT_TRUE(program.WaitStatus(status));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   ExpectRestored(program);
+}
+
+TEST_F(TerminalProgramTest, StopDuringABlockedFrameWaitsForTheFrame) {
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  // Whole redraws (the small-terminal message, then the screen) while
+  // nothing reads the terminal, until a frame's write blocks.
+  bool blocked = false;
+  for (int i = 0; i < 200 && !blocked; ++i) {
+    program.Resize(i % 2 == 0 ? 20 : 25, i % 2 == 0 ? 60 : 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    blocked = InWrite(program.pid());
+  }
+  ASSERT_TRUE(blocked) << "the program's writes never blocked";
+  program.Resize(25, 80);
+  kill(program.pid(), SIGTSTP);
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status, 10000)) << "SIGTSTP did not stop the program";
+  ASSERT_TRUE(WIFSTOPPED(status)) << "status " << status;
+  ExpectRestored(program);
+  std::vector<std::string> normal_screen;
+  for (int r = 0; r < 25; ++r) normal_screen.push_back(program.terminal().RowText(r));
+
+  kill(program.pid(), SIGCONT);
+  ASSERT_TRUE(program.WaitStatus(status));
+  ExpectShowsFrame(program);
+  program.Send("\x1b");
+  ASSERT_TRUE(program.WaitStatus(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ExpectRestored(program);
+  for (int r = 2; r < 25; ++r) {  // below the title and notice lines
+    EXPECT_EQ(program.terminal().RowText(r), normal_screen[r])
+        << "row " << r << " of the user's screen was drawn on after the continue";
+  }
+}
+
+TEST_F(TerminalProgramTest, ClosedStandardFilesAreNotTakenByTheProgramsOwn) {
+  SpawnOptions options = Options();
+  options.close_standard_files = true;
+  PtyProgram program(options);
+  ExpectShowsFrame(program);
+  for (int fd = 0; fd <= 2; ++fd) {
+    EXPECT_EQ(
+        fs::read_symlink("/proc/" + std::to_string(program.pid()) + "/fd/" + std::to_string(fd)),
+        "/dev/null")
+        << "descriptor " << fd;
+  }
+  program.Send("\x1b");
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ExpectRestored(program);
+}
+
+TEST_F(TerminalProgramTest, AFullStandardOutputIsSaidAndTheExitCodeKept) {
+  SpawnOptions options = Options();
+  options.stdout_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(options.stdout_fd, 0);
+  PtyProgram program(options);
+  close(options.stdout_fd);
+  ExpectShowsFrame(program);
+  program.Send("\x1b");
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  bool said = false;
+  for (int r = 0; r < 25; ++r) {
+    said = said || program.terminal().RowText(r).find(
+                       "leafwell: standard output: No space left on device") != std::string::npos;
+  }
+  EXPECT_TRUE(said) << "no word of the lost title lines: " << program.terminal().RowText(0);
 }
 
 TEST_F(TerminalProgramTest, SmallTerminalShowsAMessageUntilEnlarged) {
