@@ -70,19 +70,27 @@ bool LocaleIsUtf8(const char* name) {
   return strcmp(codeset, "utf8") == 0;
 }
 
-int RunViewerInTerminal(const char* program_file, const char* command_tail) {
+TerminalRunSettings TerminalSettings(const char* program_file, const char* command_tail) {
   KeepStandardFilesOpen();
-  SessionOptions options;
+  TerminalRunSettings settings;
+  SessionOptions& options = settings.session;
   options.render.utf8 = LocaleIsUtf8(CharacterLocale());
   options.render.colours = ChooseColours();
   options.dump_path = getenv("LEAFWELL_DUMP_SCREEN");
 
-  MachineConfig config;
+  MachineConfig& config = settings.machine;
   config.own_path = program_file;
   config.command_tail = command_tail;
   // Without colours the PC has a monochrome adapter, so the viewer itself
   // picks its monochrome colours.
   if (options.render.colours == ColourMode::kMonochrome) config.adapter = ProfileForCode(1);
+  return settings;
+}
+
+int RunViewerInTerminal(const char* program_file, const char* command_tail) {
+  const TerminalRunSettings settings = TerminalSettings(program_file, command_tail);
+  const SessionOptions& options = settings.session;
+  const MachineConfig& config = settings.machine;
 
   SignalWatch::Install();
   SimulatedPc pc(config);

@@ -3,9 +3,22 @@
 // typed after the program's name. Returns the program's exit code.
 #pragma once
 
+#include "host/terminal/terminal_session.h"
+#include "pc/simulated/simulated_pc.h"
+
 namespace leafwell {
 
 int RunViewerInTerminal(const char* program_file, const char* command_tail);
+
+// Prepares a run in this terminal (standard files kept open) and says what
+// it gets: the session's rendering as the terminal and the environment ask
+// (UTF-8, colours, a screen dump), and the PC's configuration (a monochrome
+// adapter where there are no colours).
+struct TerminalRunSettings {
+  SessionOptions session;
+  MachineConfig machine;
+};
+TerminalRunSettings TerminalSettings(const char* program_file, const char* command_tail);
 
 // Whether a locale name (null for none) encodes characters in UTF-8: its
 // character set is what follows the dot ("en_GB.UTF-8", "C.utf8"), or the

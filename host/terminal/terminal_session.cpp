@@ -143,9 +143,10 @@ void TerminalSession::Idle() {
   Present();
 
   for (;;) {
-    pollfd fds[2] = {{mode_.fd(), POLLIN, 0}, {SignalWatch::fd(), POLLIN, 0}};
+    pollfd fds[3] = {
+        {mode_.fd(), POLLIN, 0}, {SignalWatch::fd(), POLLIN, 0}, {options_.wake_fd, POLLIN, 0}};
     const int timeout = decoder_.waiting() ? InputDecoder::kEscapeTimeoutMs : -1;
-    const int ready = poll(fds, 2, timeout);
+    const int ready = poll(fds, options_.wake_fd >= 0 ? 3 : 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;
       Hangup();
@@ -184,6 +185,7 @@ void TerminalSession::Idle() {
       decoder_.Feed(bytes, static_cast<size_t>(n), events_);
       if (Deliver(events_)) return;
     }
+    if (options_.wake_fd >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) return;
   }
 }
 

@@ -16,6 +16,10 @@ namespace leafwell {
 struct SessionOptions {
   RenderOptions render;
   const char* dump_path = nullptr;  // LEAFWELL_DUMP_SCREEN, null for none
+  // A descriptor whose readiness ends Idle like input does, for a host that
+  // also waits for something else (files changing); -1 for none. The
+  // session only polls it: its owner reads it.
+  int wake_fd = -1;
 };
 
 class TerminalSession {

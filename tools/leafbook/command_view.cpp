@@ -1,20 +1,25 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
 #include "host/terminal/terminal_app.h"
+#include "tools/leafbook/book_watch.h"
 #include "tools/leafbook/build_book.h"
 #include "tools/leafbook/cli.h"
 #include "tools/leafbook/commands.h"
 #include "tools/leafbook/input_files.h"
+#include "tools/leafbook/markdown_book.h"
+#include "tools/leafbook/source_parser.h"
 #include "tools/leafbook/viewer_program.h"
 
 namespace leafwell {
 namespace {
 
 constexpr char kUsage[] = R"(Usage: leafbook view FILE [/B]
+       leafbook view --watch SOURCE [/B]
 
 Opens FILE in this terminal, as the viewer shows it: a built program or any
 file that carries a book at its end, or a book source, which is built first
@@ -23,7 +28,16 @@ nothing is shown when there is an error). /B selects monochrome colours.
 Keys: Tab and Shift-Tab or the arrows choose a link, Enter follows it, Page
 Down goes on to the next page, Page Up goes back, Esc leaves.
 
+A Markdown file (.md, .markdown) is a source too: it is laid out as
+'leafbook import' does, then built.
+
+With --watch, SOURCE is built again whenever it (or a file it includes) is
+saved, and the new book shown on the same page number where it still has
+one. A build that fails leaves the last good book readable and shows its
+first error on the bottom row of the screen.
+
 Options:
+  --watch      build and show again on every save
   -h, --help   this text
 
 Exit status: the viewer's (0), 1 when FILE cannot be read or its source has
@@ -77,10 +91,35 @@ class ScratchProgram {
   std::string path_;
 };
 
+// Builds the source at path (a book source or Markdown) onto the viewer,
+// noting every file read.
+WatchBuild SourceBuild(const std::string& path, const std::vector<uint8_t>& viewer,
+                       const std::string& viewer_path) {
+  return [=](std::vector<uint8_t>& program, Diagnostics& diagnostics,
+             std::vector<std::string>& files) {
+    InputFiles inputs;
+    if (IsMarkdownName(path)) {
+      MarkdownRequest request;
+      request.files = {path};
+      files = request.files;
+      return BuildMarkdownProgram(request, viewer, viewer_path, program, diagnostics, &inputs);
+    }
+    const std::vector<SourceLine> lines = ReadSourceLines(path, diagnostics, &inputs);
+    files = {path};
+    for (const SourceLine& line : lines) {
+      if (std::find(files.begin(), files.end(), line.where.file) == files.end()) {
+        files.push_back(line.where.file);
+      }
+    }
+    return BuildProgramFromSource(ParseSource(lines, path, diagnostics), path, viewer, viewer_path,
+                                  program, diagnostics);
+  };
+}
+
 }  // namespace
 
 int ViewCommand(const Arguments& args) {
-  const CommandLine line = ParseCommandLine(args, {});
+  const CommandLine line = ParseCommandLine(args, {{"--watch", false}});
   if (line.help) return std::cout << kUsage, kExitSuccess;
   if (!line.error.empty()) return UsageError("view", line.error);
   if (line.positional.empty()) return UsageError("view", "give the FILE to view");
@@ -96,7 +135,11 @@ int ViewCommand(const Arguments& args) {
     Complain(std::cerr, "view", error);
     return kExitInput;
   }
-  if (IsProgramOrBook(file)) return RunViewerInTerminal(path.c_str(), tail.c_str());
+  const bool watch = line.has("--watch");
+  if (IsProgramOrBook(file)) {
+    if (watch) return UsageError("view", "--watch takes a book source or Markdown, not a book");
+    return RunViewerInTerminal(path.c_str(), tail.c_str());
+  }
 
   const std::string viewer_path = DefaultViewerPath();
   std::vector<uint8_t> viewer, program;
@@ -104,8 +147,14 @@ int ViewCommand(const Arguments& args) {
     Complain(std::cerr, "view", "the viewer program: " + error);
     return kExitInput;
   }
+  const WatchBuild build = SourceBuild(path, viewer, viewer_path);
+  if (watch) {
+    WatchedBook book(build);
+    return WatchInTerminal(book, tail);
+  }
   Diagnostics diagnostics;
-  const bool built = BuildProgramFile(path, viewer, viewer_path, program, diagnostics, &inputs);
+  std::vector<std::string> files;
+  const bool built = build(program, diagnostics, files);
   diagnostics.Print(std::cerr);
   if (!built) {
     Complain(std::cerr, "view", std::to_string(diagnostics.errors()) + " error(s) in " + path);

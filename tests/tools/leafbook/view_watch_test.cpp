@@ -1,0 +1,115 @@
+// leafbook view --watch in a real pseudo-terminal: each save (written in
+// place, or as a new file renamed over the old, as editors do) shows the new
+// book on the same page; a failing build keeps the last good book readable
+// with its first error on the bottom row.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "leafbook_test_support.h"
+#include "pty_program.h"
+
+#ifdef LEAFBOOK_PROGRAM
+
+namespace leafwell {
+namespace {
+
+bool ScreenHas(EmulatedTerminal& terminal, const std::string& text) {
+  for (int r = 0; r < terminal.rows(); ++r) {
+    if (terminal.RowText(r).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Saves as an editor that writes a new file and renames it into place.
+void SaveByRename(const ScratchFolder& folder, const std::string& name, const std::string& text) {
+  const std::string temporary = folder.Write(name + ".swp", text);
+  ASSERT_EQ(std::rename(temporary.c_str(), folder.File(name).c_str()), 0);
+}
+
+class Watch : public testing::Test {
+ protected:
+  void Start(const std::string& name, const std::string& text) {
+    source_ = folder_.Write(name, text);
+    SpawnOptions options;
+    options.args = {LEAFBOOK_PROGRAM, "view", "--watch", source_};
+    options.env = {"TMPDIR=" + scratch_.File("")};
+    program_ = std::make_unique<PtyProgram>(options);
+  }
+  bool Shows(const std::string& text) {
+    return program_->PumpUntil([&] { return ScreenHas(program_->terminal(), text); });
+  }
+  void Leave() {
+    program_->Send("\x1b");
+    int status = -1;
+    ASSERT_TRUE(program_->WaitStatus(status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // The built book's scratch folder goes with the viewer.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch_.File("")), {}), 0);
+  }
+
+  ScratchFolder folder_, scratch_;
+  std::string source_;
+  std::unique_ptr<PtyProgram> program_;
+};
+
+constexpr char kTwoPages[] = "= One\nThe first page, [on](Two).\n= Two\nSecond, version %d.\n";
+
+std::string TwoPages(int version) {
+  char text[128];
+  std::snprintf(text, sizeof text, kTwoPages, version);
+  return text;
+}
+
+TEST_F(Watch, EachSaveShowsTheNewBookOnTheSamePage) {
+  Start("two.book", TwoPages(1));
+  ASSERT_TRUE(Shows("The first page")) << program_->output();
+  program_->Send("\r");
+  ASSERT_TRUE(Shows("Second, version 1."));
+  folder_.Write("two.book", TwoPages(2));  // written in place
+  ASSERT_TRUE(Shows("Second, version 2."));
+  SaveByRename(folder_, "two.book", TwoPages(3));
+  ASSERT_TRUE(Shows("Second, version 3."));
+  Leave();
+}
+
+TEST_F(Watch, AFailingBuildKeepsTheLastBookAndShowsItsError) {
+  Start("two.book", TwoPages(1));
+  ASSERT_TRUE(Shows("The first page")) << program_->output();
+  SaveByRename(folder_, "two.book", TwoPages(1) + "[x](Nowhere)\n");
+  ASSERT_TRUE(Shows("error: no page is titled \"Nowhere\""));
+  EXPECT_TRUE(ScreenHas(program_->terminal(), "The first page"));
+  program_->Send("\r");  // the last good book still follows its links
+  ASSERT_TRUE(Shows("Second, version 1."));
+  SaveByRename(folder_, "two.book", TwoPages(2));
+  ASSERT_TRUE(Shows("Second, version 2."));
+  EXPECT_FALSE(ScreenHas(program_->terminal(), "error:"));
+  Leave();
+}
+
+TEST_F(Watch, APageThatNoLongerExistsGivesPageOneAndIncludesAreWatched) {
+  folder_.Write("second.book", "= Two\nSecond, included.\n");
+  Start("main.book", "= One\nThe first page, [on](Two).\n@include second.book\n");
+  ASSERT_TRUE(Shows("The first page")) << program_->output();
+  program_->Send("\r");
+  ASSERT_TRUE(Shows("Second, included."));
+  SaveByRename(folder_, "second.book", "= Two\nSecond, changed.\n");
+  ASSERT_TRUE(Shows("Second, changed."));
+  SaveByRename(folder_, "main.book", "= Only\nOne page left.\n");
+  ASSERT_TRUE(Shows("One page left."));
+  Leave();
+}
+
+TEST_F(Watch, MarkdownIsLaidOutAgainOnEverySave) {
+  Start("notes.md", "# Notes\n\n## First\n\nText.\n");
+  ASSERT_TRUE(Shows("Contents")) << program_->output();
+  SaveByRename(folder_, "notes.md", "# Notes\n\n## First\n\nText.\n\n## Added later\n\nMore.\n");
+  ASSERT_TRUE(Shows("Added later"));
+  Leave();
+}
+
+}  // namespace
+}  // namespace leafwell
+
+#endif  // LEAFBOOK_PROGRAM
