@@ -106,6 +106,7 @@ WineConsole::WineConsole(const fs::path& program, const std::string& arguments,
                          const fs::path& directory, const fs::path& stdout_file, int columns,
                          int rows)
     : socket_("leafwell-windows-test-" + std::to_string(getpid())),
+      columns_(columns),
       exit_file_(directory / ".exit-code") {
   PreparePrefix();
   fs::remove(exit_file_);
@@ -136,16 +137,21 @@ std::string WineConsole::Screen() {
   return text;
 }
 
-std::string WineConsole::WaitForScreen(const std::string& expected,
-                                       std::chrono::milliseconds timeout) {
+std::string WineConsole::Poll(std::string (WineConsole::*read)(), const std::string& expected,
+                              std::chrono::milliseconds timeout) {
   const auto end = std::chrono::steady_clock::now() + timeout;
   std::string seen;
   while (std::chrono::steady_clock::now() < end) {
-    seen = Screen();
+    seen = (this->*read)();
     if (seen == expected) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return seen;
+}
+
+std::string WineConsole::WaitForScreen(const std::string& expected,
+                                       std::chrono::milliseconds timeout) {
+  return Poll(&WineConsole::Screen, expected, timeout);
 }
 
 namespace {
@@ -171,7 +177,7 @@ void ApplySgr(const std::string& parameters, int& foreground, int& background) {
 
 }  // namespace
 
-std::string WineConsole::Attributes(int columns) {
+std::string WineConsole::Attributes() {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   int foreground = 7, background = 0;
@@ -193,7 +199,7 @@ std::string WineConsole::Attributes(int columns) {
       ++cells;
     }
     // Blanks the pane left out at the end of the row keep the last colours.
-    for (; cells < columns; ++cells) {
+    for (; cells < columns_; ++cells) {
       const int attribute = background << 4 | foreground;
       row += kHex[attribute >> 4];
       row += kHex[attribute & 15];
@@ -205,14 +211,7 @@ std::string WineConsole::Attributes(int columns) {
 
 std::string WineConsole::WaitForAttributes(const std::string& expected,
                                            std::chrono::milliseconds timeout) {
-  const auto end = std::chrono::steady_clock::now() + timeout;
-  std::string seen;
-  while (std::chrono::steady_clock::now() < end) {
-    seen = Attributes();
-    if (seen == expected) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return seen;
+  return Poll(&WineConsole::Attributes, expected, timeout);
 }
 
 void WineConsole::SendKeys(const std::vector<std::string>& keys) {

@@ -39,7 +39,7 @@ class WineConsole {
   // cell for each row (the second part of `leafbook render --format
   // cells`): the 16 terminal colours wine's console writes for the cells'
   // attributes, turned back (default foreground 7, default background 0).
-  std::string Attributes(int columns = 80);
+  std::string Attributes();
   // Polls the pane's attributes until they are expected; the last seen
   // otherwise.
   std::string WaitForAttributes(const std::string& expected,
@@ -54,8 +54,13 @@ class WineConsole {
 
  private:
   std::vector<std::string> Tmux(std::vector<std::string> arguments) const;
+  // Reads the pane until it gives expected or the time is up; the last
+  // reading.
+  std::string Poll(std::string (WineConsole::*read)(), const std::string& expected,
+                   std::chrono::milliseconds timeout);
 
   std::string socket_;
+  int columns_;
   std::filesystem::path exit_file_;
 };
 
