@@ -17,6 +17,7 @@ struct Sequence {
   int args[4] = {};
   int count = 0;  // number of arguments given
   uint8_t final = 0;
+  uint8_t intermediate = 0;  // the last of 20h-2Fh before the final, 0 for none
   int Arg(int i, int absent) const { return i < count && args[i] >= 0 ? args[i] : absent; }
 };
 
@@ -36,7 +37,8 @@ size_t ParseBody(const ByteBuffer& s, size_t i, size_t limit, Sequence& seq) {
       if (seq.count < 4) seq.args[seq.count] = current;
       ++seq.count;
       current = -1;
-    } else if ((c >= 0x40 && c <= 0x7E) || c == '$') {  // rxvt ends Shift keys with $
+    } else if ((c >= 0x40 && c <= 0x7E) || (c == '$' && seq.leader == 0)) {
+      // rxvt ends Shift keys with $; in a report ($y) it is an intermediate.
       if (current >= 0 || seq.count > 0) {
         if (seq.count < 4) seq.args[seq.count] = current;
         ++seq.count;
@@ -44,7 +46,7 @@ size_t ParseBody(const ByteBuffer& s, size_t i, size_t limit, Sequence& seq) {
       seq.final = c;
       return i + 1;
     } else if (c >= 0x20 && c <= 0x2F) {
-      // Intermediate bytes: no key sequence uses them, keep reading to the end.
+      seq.intermediate = c;  // no key sequence uses them; reports do
     } else {
       return kInvalid;
     }
@@ -201,6 +203,18 @@ void Ss3Key(const Sequence& seq, bool alt, InputEvents& out) {
   }
 }
 
+// The terminal's answers to the start-up queries; other reports are no keys.
+void Report(const Sequence& seq, InputEvents& out) {
+  if (seq.final == 'u' && seq.intermediate == 0) {
+    out.push_back(InputEvent::KeyboardFlags());
+  } else if (seq.final == 'y' && seq.intermediate == '$' && seq.count >= 2) {
+    out.push_back(InputEvent::ModeReport(static_cast<uint16_t>(seq.Arg(0, 0) & 0xFFFF),
+                                         static_cast<uint16_t>(seq.Arg(1, 0))));
+  } else if (seq.final == 'c' && seq.intermediate == 0) {
+    out.push_back(InputEvent::DeviceAttributes());
+  }
+}
+
 // A mouse report: b is the xterm button code, press false for a release.
 void MouseReport(int b, int column, int row, bool press, InputEvents& out) {
   if (column < 1 || row < 1) return;
@@ -331,6 +345,8 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEv
     }
   } else if (seq.leader == 0) {
     CsiKey(seq, alt, out);
+  } else if (seq.leader == '?' && !alt) {
+    Report(seq, out);
   }
   return end - start;
 }

@@ -1,5 +1,6 @@
 // What the terminal's input turns into: a key as the PC keyboard BIOS gives it
-// (character byte and scan code), or a mouse action at a text cell.
+// (character byte and scan code), a mouse action at a text cell, or the
+// terminal's answer to one of the start-up queries.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,15 @@
 namespace leafwell {
 
 struct InputEvent {
-  enum class Kind : uint8_t { kKey, kMousePress, kMouseRelease, kMouseMove };
+  enum class Kind : uint8_t {
+    kKey,
+    kMousePress,
+    kMouseRelease,
+    kMouseMove,
+    kKeyboardFlags,     // CSI ? flags u: the progressive keyboard protocol is spoken
+    kModeReport,        // CSI ? mode ; setting $ y (DECRPM): mode in column, setting in row
+    kDeviceAttributes,  // CSI ? ... c: the primary device attributes, the last answer
+  };
   // Mouse buttons numbered as the PC mouse driver numbers them.
   static constexpr uint8_t kLeft = 0, kRight = 1, kMiddle = 2;
   // A release that does not say which button (the legacy mouse encoding).
@@ -33,6 +42,13 @@ struct InputEvent {
   }
   static constexpr InputEvent Move(uint16_t column, uint16_t row) {
     return {Kind::kMouseMove, 0, 0, 0, column, row};
+  }
+  static constexpr InputEvent KeyboardFlags() { return {Kind::kKeyboardFlags, 0, 0, 0, 0, 0}; }
+  static constexpr InputEvent ModeReport(uint16_t mode, uint16_t setting) {
+    return {Kind::kModeReport, 0, 0, 0, mode, setting};
+  }
+  static constexpr InputEvent DeviceAttributes() {
+    return {Kind::kDeviceAttributes, 0, 0, 0, 0, 0};
   }
 
   bool operator==(const InputEvent&) const = default;

@@ -12,10 +12,13 @@ namespace {
 
 constexpr char kEnterScreen[] = "\x1b[?1049h";
 constexpr char kMouseOn[] = "\x1b[?1000h\x1b[?1002h\x1b[?1003h\x1b[?1006h";
+constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// The progressive keyboard protocol's disambiguated escape codes, pushed
+// and popped on the alternate screen's own stack.
+constexpr char kKeyboardPush[] = "\x1b[>1u";
+constexpr char kKeyboardPop[] = "\x1b[<u";
+constexpr char kSyncEnd[] = "\x1b[?2026l";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-// Mouse reporting off, then the same, in one write.
-constexpr char kLeaveScreenAndMouse[] =
-    "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // Shared with the signal handlers.
 int g_fd = -1;
@@ -23,6 +26,13 @@ struct termios g_saved;
 volatile sig_atomic_t g_saved_valid = 0;
 volatile sig_atomic_t g_entered = 0;
 volatile sig_atomic_t g_mouse = 0;
+volatile sig_atomic_t g_keyboard = 0;  // the keyboard protocol is pushed while entered
+volatile sig_atomic_t g_sync = 0;      // frames are synchronized: never left begun
+
+// Appends a string to a fixed buffer (async-signal-safe).
+void Put(char* buffer, size_t& length, const char* text, size_t text_length) {
+  for (size_t i = 0; i < text_length; ++i) buffer[length++] = text[i];
+}
 
 void WriteAll(int fd, const char* text, size_t length) {
   while (length > 0) {
@@ -38,11 +48,14 @@ void Restore(int how) {
   if (!g_entered || g_fd < 0) return;
   g_entered = 0;
   const int saved_errno = errno;
-  if (g_mouse) {
-    WriteAll(g_fd, kLeaveScreenAndMouse, sizeof kLeaveScreenAndMouse - 1);
-  } else {
-    WriteAll(g_fd, kLeaveScreen, sizeof kLeaveScreen - 1);
-  }
+  // Everything in one write, the alternate screen left last.
+  char out[sizeof kMouseOff + sizeof kKeyboardPop + sizeof kSyncEnd + sizeof kLeaveScreen];
+  size_t length = 0;
+  if (g_mouse) Put(out, length, kMouseOff, sizeof kMouseOff - 1);
+  if (g_sync) Put(out, length, kSyncEnd, sizeof kSyncEnd - 1);
+  if (g_keyboard) Put(out, length, kKeyboardPop, sizeof kKeyboardPop - 1);
+  Put(out, length, kLeaveScreen, sizeof kLeaveScreen - 1);
+  WriteAll(g_fd, out, length);
   if (g_saved_valid) tcsetattr(g_fd, how, &g_saved);
   errno = saved_errno;
 }
@@ -84,8 +97,17 @@ void TerminalMode::Enter(ByteBuffer& out) {
   tcsetattr(fd_, TCSANOW, &raw);
   out += kEnterScreen;
   if (g_mouse) out += kMouseOn;
+  if (g_keyboard) out += kKeyboardPush;
   g_entered = 1;
 }
+
+void TerminalMode::EnableKeyboardProtocol(ByteBuffer& out) {
+  if (g_keyboard) return;
+  g_keyboard = 1;
+  if (g_entered) out += kKeyboardPush;
+}
+
+void TerminalMode::NoteSynchronizedFrames() { g_sync = 1; }
 
 void TerminalMode::EnableMouse(ByteBuffer& out) {
   if (g_mouse) return;

@@ -28,8 +28,15 @@ class TerminalMode {
   // Mouse reporting: any-event tracking, SGR coordinates (the legacy form
   // where the terminal lacks them). Its sequences are appended to out.
   void EnableMouse(ByteBuffer& out);
-  // Mouse off, cursor shown, colours reset, the normal screen and the
-  // saved terminal modes back.
+  // The progressive keyboard protocol with disambiguated escape codes (Esc
+  // is then a sequence of its own, known at once); appended to out, again
+  // at every Enter, and popped at every way out.
+  void EnableKeyboardProtocol(ByteBuffer& out);
+  // Frames are written between synchronized output marks: every way out
+  // ends one that a signal may have cut.
+  void NoteSynchronizedFrames();
+  // Mouse off, the keyboard protocol popped, cursor shown, colours reset,
+  // the normal screen and the saved terminal modes back.
   void Leave();
   bool entered() const;
 

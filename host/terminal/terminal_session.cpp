@@ -12,6 +12,14 @@ namespace leafwell {
 namespace {
 
 constexpr uint8_t kEscChar = 0x1B, kEscScan = 0x01;
+// Asked with the first frame, answered in any order with the keys: does the
+// terminal speak the progressive keyboard protocol, does it know
+// synchronized output (DECRQM 2026); the device attributes, which every
+// terminal answers, come last and end the waiting at once.
+constexpr char kQueries[] = "\x1b[?u\x1b[?2026$p\x1b[c";
+constexpr uint16_t kSynchronizedOutput = 2026;
+constexpr char kSyncBegin[] = "\x1b[?2026h";
+constexpr char kSyncEnd[] = "\x1b[?2026l";
 constexpr InputEvent kCtrlZ = InputEvent::Key(0x1A, 0x2C);
 
 }  // namespace
@@ -86,7 +94,17 @@ void TerminalSession::Present() {
   const int screen_rows = static_cast<int>(cells_.size()) / screen_columns;
   const Frame frame{cells_.data(), screen_columns, screen_rows,
                     cursor.row,    cursor.column,  pc_.cursor_visible()};
+  const size_t before = frame_.size();
+  if (sync_) frame_ += kSyncBegin;
+  const size_t begun = frame_.size();
   renderer_.Render(frame, columns_, rows_, frame_);
+  if (sync_) {
+    if (frame_.size() == begun) {
+      frame_.resize(before);  // nothing drawn: no marks
+    } else {
+      frame_ += kSyncEnd;
+    }
+  }
   SignalWatch::BeginFrame();
   const bool written = frame_.empty() || mode_.Write(frame_.data(), frame_.size());
   frame_.clear();
@@ -98,9 +116,42 @@ void TerminalSession::Present() {
   }
 }
 
+void TerminalSession::Answer(const InputEvent& e) {
+  // Answers that come unasked, or after the device attributes, are ignored.
+  if (query_ != Query::kAsked) return;
+  switch (e.kind) {
+    case InputEvent::Kind::kKeyboardFlags:
+      keyboard_protocol_ = true;
+      break;
+    case InputEvent::Kind::kModeReport:
+      // 1 set, 2 reset, 3 permanently set: the terminal knows the mode.
+      if (e.column == kSynchronizedOutput && e.row >= 1 && e.row <= 3) synchronizable_ = true;
+      break;
+    case InputEvent::Kind::kDeviceAttributes: {
+      query_ = Query::kAnswered;
+      if (synchronizable_) {
+        sync_ = true;
+        mode_.NoteSynchronizedFrames();
+      }
+      if (keyboard_protocol_) {
+        ByteBuffer push;
+        mode_.EnableKeyboardProtocol(push);
+        if (!push.empty() && !mode_.Write(push.data(), push.size())) Hangup();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
 bool TerminalSession::Deliver(const InputEvents& events) {
   bool delivered = false;
   for (const InputEvent& e : events) {
+    if (e.kind >= InputEvent::Kind::kKeyboardFlags) {
+      Answer(e);
+      continue;
+    }
     if (e.kind == InputEvent::Kind::kKey) {
       if (e == kCtrlZ && SignalWatch::CanSuspend()) {
         SignalWatch::Suspend();
@@ -138,7 +189,13 @@ void TerminalSession::Idle() {
     pc_.PushKey(kEscChar, kEscScan);
     return;
   }
-  if (!mode_.entered()) mode_.Enter(frame_);
+  if (!mode_.entered()) {
+    mode_.Enter(frame_);
+    if (query_ == Query::kNotAsked) {
+      frame_ += kQueries;
+      query_ = Query::kAsked;
+    }
+  }
   WatchMouseReset();
   Present();
 

@@ -46,6 +46,8 @@ class TerminalSession {
   void Present();
   // Feeds the events to the PC; true when anything reached it.
   bool Deliver(const InputEvents& events);
+  // An answer to the start-up queries.
+  void Answer(const InputEvent& e);
   void Hangup();
   void WatchMouseReset();
 
@@ -59,7 +61,11 @@ class TerminalSession {
   bool told_no_terminal_ = false;
   bool told_output_lost_ = false;
   bool mouse_ = false;
-  int columns_ = 0, rows_ = 0;  // the terminal's size, as last read
+  enum class Query : uint8_t { kNotAsked, kAsked, kAnswered } query_ = Query::kNotAsked;
+  bool keyboard_protocol_ = false;  // the terminal answered the keyboard query
+  bool synchronizable_ = false;     // it knows synchronized output
+  bool sync_ = false;               // frames are written between the marks
+  int columns_ = 0, rows_ = 0;      // the terminal's size, as last read
   ByteBuffer printed_;
   ByteBuffer frame_;
   InputEvents events_;

@@ -24,6 +24,12 @@ inline std::ostream& operator<<(std::ostream& out, const InputEvent& e) {
       return out << "Release(" << button << ", " << e.column << ", " << e.row << ")";
     case InputEvent::Kind::kMouseMove:
       return out << "Move(" << e.column << ", " << e.row << ")";
+    case InputEvent::Kind::kKeyboardFlags:
+      return out << "KeyboardFlags()";
+    case InputEvent::Kind::kModeReport:
+      return out << "ModeReport(" << e.column << ", " << e.row << ")";
+    case InputEvent::Kind::kDeviceAttributes:
+      return out << "DeviceAttributes()";
   }
   return out;
 }

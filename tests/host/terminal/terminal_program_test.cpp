@@ -342,6 +342,145 @@ TEST_F(TerminalProgramTest, AFullStandardOutputIsSaidAndTheExitCodeKept) {
   EXPECT_TRUE(said) << "no word of the lost title lines: " << program.terminal().RowText(0);
 }
 
+constexpr char kQueries[] = "\x1b[?u\x1b[?2026$p\x1b[c";
+constexpr char kProtocolPush[] = "\x1b[>1u";
+constexpr char kProtocolPop[] = "\x1b[<u";
+constexpr char kSyncBegin[] = "\x1b[?2026h";
+constexpr char kSyncEnd[] = "\x1b[?2026l";
+// What a terminal that speaks the keyboard protocol and synchronized output
+// answers to the queries.
+constexpr char kModernAnswers[] = "\x1b[?0u\x1b[?2026;2$y\x1b[?62;22c";
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// A terminal that answers the queries: the program is shown, asked, answered,
+// and has turned the keyboard protocol on.
+void AnswerAsAModernTerminal(PtyProgram& program) {
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.output().find(kQueries) != std::string::npos;
+  })) << "no queries";
+  program.Send(kModernAnswers);
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.output().find(kProtocolPush) != std::string::npos;
+  })) << "the keyboard protocol was not turned on";
+}
+
+TEST_F(TerminalProgramTest, KeyboardProtocolKeysWhereTheTerminalSpeaksIt) {
+  const struct {
+    const char* name;
+    const char* sent;
+    unsigned character, scan;
+  } cases[] = {
+      {"Tab", "\x1b[9u", 0x09, 0x0F},       {"Shift-Tab", "\x1b[9;2u", 0x00, 0x0F},
+      {"Ctrl-A", "\x1b[97;5u", 0x01, 0x1E}, {"Alt-X", "\x1b[120;3u", 0x00, 0x2D},
+      {"letter", "q", 'q', 0x10},           {"Shift letter", "\x1b[113;2u", 'Q', 0x10},
+      {"Down", "\x1b[B", 0x00, 0x50},       {"Right", "\x1b[C", 0x00, 0x4D},
+      {"Page Down", "\x1b[6~", 0x00, 0x51}, {"Page Up", "\x1b[5~", 0x00, 0x49},
+      {"Enter", "\x1b[13u", 0x0D, 0x1C},
+  };
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  AnswerAsAModernTerminal(program);
+  unsigned given = last_->keys;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    program.Send(c.sent);
+    ++given;
+    ASSERT_TRUE(program.PumpUntil([&] {
+      const std::optional<Dump> dump = ReadDump(dump_);
+      return dump && dump->keys == given;
+    })) << "the key did not reach the PC";
+    const std::optional<Dump> dump = ReadDump(dump_);
+    ASSERT_TRUE(dump.has_value());
+    EXPECT_EQ(dump->last_character, c.character);
+    EXPECT_EQ(dump->last_scan, c.scan);
+  }
+  // Every frame since the answers between the synchronized output marks.
+  const std::string since = program.output().substr(program.output().find(kProtocolPush));
+  EXPECT_GT(Count(since, kSyncBegin), 0u);
+  EXPECT_EQ(Count(since, kSyncBegin), Count(since, kSyncEnd));
+  ExpectShowsFrame(program);
+}
+
+TEST_F(TerminalProgramTest, KeyboardProtocolIsPoppedOnEveryWayOut) {
+  const WayOut ways[] = {
+      {"Esc as the protocol sends it", 0, true, false, false},
+      {"right button", 0, false, false, false},
+      {"SIGTERM", SIGTERM, false, false, false},
+      {"SIGSEGV", SIGSEGV, false, false, false},
+  };
+  for (const WayOut& way : ways) {
+    SCOPED_TRACE(way.name);
+    PtyProgram program(Options());
+    ExpectShowsFrame(program);
+    AnswerAsAModernTerminal(program);
+    if (way.esc) program.Send("\x1b[27u");
+    if (way.signal != 0) kill(program.pid(), way.signal);
+    if (!way.esc && way.signal == 0) program.Send(LegacyPress(2, 40, 10) + LegacyPress(3, 40, 10));
+    int status = 0;
+    ASSERT_TRUE(program.WaitStatus(status)) << "the program did not end";
+    ExpectRestored(program);
+    const std::string& output = program.output();
+    const size_t pop = output.rfind(kProtocolPop), leave = output.rfind("\x1b[?1049l");
+    ASSERT_NE(pop, std::string::npos) << "the keyboard protocol was left on";
+    EXPECT_LT(pop, leave) << "popped after leaving the alternate screen, whose stack it is on";
+    EXPECT_GT(pop, output.rfind(kProtocolPush));
+    const size_t begun = output.rfind(kSyncBegin);
+    if (begun != std::string::npos) {
+      EXPECT_GT(output.rfind(kSyncEnd), begun) << "a frame left begun";
+    }
+  }
+}
+
+TEST_F(TerminalProgramTest, ATerminalThatAnswersNothingKeepsTodaysRules) {
+  PtyProgram program(Options());  // libvterm answers none of the queries
+  ExpectShowsFrame(program);
+  EXPECT_NE(program.output().find(kQueries), std::string::npos) << "not asked";
+  program.Send("\t");
+  ExpectShowsFrame(program);
+  const auto sent = std::chrono::steady_clock::now();
+  program.Send("\x1b");
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status));
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(20))
+      << "a lone Esc without the protocol waits for a sequence that may follow";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  for (const char* never : {kProtocolPush, kProtocolPop, kSyncBegin}) {
+    EXPECT_EQ(program.output().find(never), std::string::npos) << "unasked-for " << never + 1;
+  }
+  ExpectRestored(program);
+}
+
+TEST_F(TerminalProgramTest, LateAnswersAreNeitherKeysNorShown) {
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  ASSERT_TRUE(
+      program.PumpUntil([&] { return program.output().find(kQueries) != std::string::npos; }));
+  const auto keys_given = [&](unsigned n) {
+    return program.PumpUntil([&] {
+      const std::optional<Dump> dump = ReadDump(dump_);
+      return dump && dump->keys == n;
+    });
+  };
+  program.Send("\x1b[?62;22c");  // the device attributes alone: no protocol
+  program.Send("\t");
+  ASSERT_TRUE(keys_given(1));
+  const size_t written = program.output().size();
+  program.Send("\x1b[?0u\x1b[?2026;2$y");  // too late
+  program.Send("\t");
+  ASSERT_TRUE(keys_given(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ExpectShowsFrame(program);
+  EXPECT_EQ(last_->keys, 2u) << "a late answer counted as a key";
+  const std::string since = program.output().substr(written);
+  EXPECT_EQ(since.find(kProtocolPush), std::string::npos) << "turned on by a late answer";
+  EXPECT_EQ(since.find(kSyncBegin), std::string::npos);
+}
+
 TEST_F(TerminalProgramTest, SmallTerminalShowsAMessageUntilEnlarged) {
   SpawnOptions options = Options();
   options.rows = 20;
