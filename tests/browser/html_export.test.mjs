@@ -4,12 +4,11 @@
 // the index against the title order table, no request, no script, and
 // axe-core.
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {launch} from './chromium.mjs';
-import {build, fileUrl, here, leafbook, render, scratch, writeBytes} from './leafwell.mjs';
+import {build, damaged, fileUrl, here, leafbook, render, scratch} from './leafwell.mjs';
 
 // The CGA palette, as the pictures and the web viewer draw it.
 const kPalette = [
@@ -69,12 +68,6 @@ function sameButBackArrow(after, want) {
   if (a.length !== b.length) return false;
   const differing = a.map((ch, i) => [ch, b[i]]).filter(([x, y]) => x !== y);
   return differing.length === 0 || (differing.length === 1 && differing[0][0] === '↑');
-}
-
-function damaged(source, out, change) {
-  const bytes = readFileSync(source);
-  change(bytes, JSON.parse(leafbook('dump', source, '--json').toString('utf8')));
-  return writeBytes(out, bytes);
 }
 
 before(async () => {

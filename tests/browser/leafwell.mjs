@@ -105,6 +105,13 @@ export async function canvasDifference(page, png) {
   }, url);
 }
 
+// A copy of the book with bytes changed at offsets of its JSON dump.
+export function damaged(source, out, change) {
+  const bytes = readFileSync(source);
+  change(bytes, JSON.parse(leafbook('dump', source, '--json').toString('utf8')));
+  return writeBytes(out, bytes);
+}
+
 export function writeBytes(path, bytes) {
   writeFileSync(path, bytes);
   return path;

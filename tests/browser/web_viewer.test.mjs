@@ -9,8 +9,8 @@ import {createServer} from 'node:http';
 import {after, before, describe, test} from 'node:test';
 
 import {launch} from './chromium.mjs';
-import {build, canvasDifference, cellPoint, cells, exportWeb, fileUrl, find, leafbook, open,
-        press, ready, render, scratch, writeBytes} from './leafwell.mjs';
+import {build, canvasDifference, cellPoint, cells, damaged, exportWeb, fileUrl, find, open,
+        press, ready, render, scratch} from './leafwell.mjs';
 
 let browser, work;
 const books = {};   // name -> book program file
@@ -21,13 +21,6 @@ async function openBook(name, query = '') {
   const url = fileUrl(pages[name]) + query;
   opened.add(url);
   return open(browser, url);
-}
-
-// A copy of the book with bytes changed at offsets of its JSON dump.
-function damaged(source, out, change) {
-  const bytes = readFileSync(source);
-  change(bytes, JSON.parse(leafbook('dump', source, '--json').toString('utf8')));
-  return writeBytes(out, bytes);
 }
 
 before(async () => {
