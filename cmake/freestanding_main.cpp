@@ -58,7 +58,9 @@ Viewer viewer(pc, StartupOptions{});
 
 }  // namespace
 
-int main() {
+// A freestanding compile gives main no special standing (clang mangles it as
+// any C++ function), so the C start-up's name is asked for.
+extern "C" int main() {
   viewer.Run();
   return viewer.FileRejected != 0 ? 0 : 1;
 }

@@ -27,7 +27,8 @@ inline constexpr uint8_t kBookFile = 1;
 
 // The program's initialised NameRecord (book/name_record.h). The authoring
 // tool patches it in the program file, so it is read through a volatile
-// reference.
+// reference. Declared only: its constant bytes are in name_record.cpp.
+// NOLINTNEXTLINE(bugprone-dynamic-static-initializers)
 extern const volatile uint8_t NameRecord[kNameRecordSize];
 
 struct StartupOptions {

@@ -25,7 +25,7 @@ using test::PatchU32;
 constexpr uint16_t kShadedCell = 0x17B0;
 
 // PageRecord byte offsets.
-constexpr uint32_t kColumnsByte = 2, kRowsByte = 3, kStyleWord = 4, kLinkCountByte = 10;
+constexpr uint32_t kColumnsByte = 2, kStyleWord = 4, kLinkCountByte = 10;
 // PageLinkRecord and LinkRecord field offsets.
 constexpr uint32_t kPackedWord = 0, kLinkNumberWord = 2;
 constexpr uint32_t kTargetWord = 0, kTextPositionDword = 2, kTextLengthWord = 6;

@@ -20,7 +20,7 @@ const std::optional<Located<T>>& Pick(const std::optional<Located<T>>& page,
   return page ? page : defaults;
 }
 
-std::string Quoted(const std::string& cp437) { return "\"" + Cp437ToUtf8(cp437) + "\""; }
+std::string Quoted(const std::string& cp437) { return '"' + Cp437ToUtf8(cp437) + '"'; }
 
 std::string Lower(std::string text) {
   for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;

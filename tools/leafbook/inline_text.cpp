@@ -181,7 +181,7 @@ bool ParseLink(const SourceLine& line, size_t begin, int row, int column, Source
     const auto number = ParseNumber(std::string_view(target.bytes).substr(1), 65535);
     if (!number) {
       diagnostics.Error(link.target.where,
-                        "#" + target.bytes.substr(1) +
+                        '#' + target.bytes.substr(1) +
                             " is not a page number; write \\# for a title that begins with #");
       return false;
     }

@@ -110,7 +110,7 @@ class Unpacker {
 
   std::string Target(int target) const {
     if (target < 1 || static_cast<size_t>(target) > titles_.size()) {
-      return "#" + std::to_string(target);
+      return '#' + std::to_string(target);
     }
     const std::string& title = titles_[target - 1];
     std::string escaped = Escaped(title, "\\)", true);
@@ -246,7 +246,7 @@ class Unpacker {
       if (next_link < links.size() && i == static_cast<size_t>(links[next_link]->column - 1)) {
         const RawLink& link = *links[next_link]->link;
         out +=
-            "[" + Escaped(link.text, "\\]", false) + "](" + Target(link.record.target_page) + ")";
+            '[' + Escaped(link.text, "\\]", false) + "](" + Target(link.record.target_page) + ')';
         for (char c : link.text) cell(c == ' ');
         i += link.text.size();
         ++next_link;

@@ -82,7 +82,7 @@ std::vector<ErrorCase> Cases() {
   cases.push_back({"PageCount", pages, "6555:1: error: the book has 3278 pages"});
   cases.push_back({"LinksPerPage", LinksPage("P", 256, 0), "45:37: error: the page has 256 links"});
   std::string book;
-  for (int p = 0; p < 17; ++p) book += LinksPage("P" + std::to_string(p), 241, p * 241);
+  for (int p = 0; p < 17; ++p) book += LinksPage('P' + std::to_string(p), 241, p * 241);
   cases.push_back({"GlobalLinks", book, "731:1: error: this link is the 4097th distinct pair"});
   return cases;
 }
