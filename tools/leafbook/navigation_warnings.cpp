@@ -67,7 +67,7 @@ std::string SharedLettersMessage(const std::vector<SharedLetter>& groups,
       if (k > 0) out += k + 1 == links.size() ? " and " : ", ";
       std::string text = texts[links[k]];
       if (text.size() > kTextShown) text = text.substr(0, kTextShown) + "...";
-      out += "\"" + Cp437ToUtf8(text) + "\"";
+      out += '"' + Cp437ToUtf8(text) + '"';
     }
     out += std::string(" (") + groups[g].letter + ")";
   }
