@@ -75,7 +75,8 @@ bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& e
     glyphs.insert(glyphs.end(), glyph.begin(), glyph.end());
   std::string palette;
   for (int colour = 0; colour < 16; ++colour) {
-    palette += (colour ? "," : "") + std::to_string(CgaColour(colour));
+    if (colour > 0) palette += ',';
+    palette += std::to_string(CgaColour(colour));
   }
   // Only digits, letters, '+', '/' and '=' go in, so nothing here can end
   // the script element or break out of the JSON.
