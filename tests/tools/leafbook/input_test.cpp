@@ -80,8 +80,8 @@ TEST_F(Inputs, AnIncludeFanOutStopsAtItsLimit) {
   ScratchFolder folder;
   WriteSmallBook(folder);
   for (int k = 0; k < 32; ++k) {
-    const std::string next = "f" + std::to_string(k + 1) + ".book";
-    folder.Write("f" + std::to_string(k) + ".book",
+    const std::string next = 'f' + std::to_string(k + 1) + ".book";
+    folder.Write('f' + std::to_string(k) + ".book",
                  k < 31 ? "@include " + next + "\n@include " + next + "\n" : "text\n");
   }
   folder.Write("top.book", "= Top\n@include f0.book\n");
