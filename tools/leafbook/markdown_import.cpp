@@ -588,7 +588,7 @@ class Importer {
           if (CollapseBlanks(run.text) == address || address.empty()) continue;
           auto at = std::find(addresses.begin(), addresses.end(), address);
           if (at == addresses.end()) at = addresses.insert(addresses.end(), address);
-          run.text += "[" + std::to_string(at - addresses.begin() + 1) + "]";
+          run.text += '[' + std::to_string(at - addresses.begin() + 1) + ']';
         }
       }
       if (addresses.empty()) continue;
