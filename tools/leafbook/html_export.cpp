@@ -105,7 +105,7 @@ std::string Screen(const CapturedPage& page, const Shape& shape) {
         const bool arrow = who == kArrow;
         const int target = arrow ? page.next_page : page.links[static_cast<size_t>(who) - 1].target;
         out += "<a href=\"" + shape.href(target) + "\" tabindex=\"-1\" class=\"" +
-               (arrow ? std::string("next") : "l" + std::to_string(who)) + " " + selected + "\">";
+               (arrow ? std::string("next") : 'l' + std::to_string(who)) + " " + selected + "\">";
       }
       while (c < end) {
         const uint8_t attribute = page.cells[row + c] >> 8;
@@ -167,7 +167,7 @@ std::string Links(const HtmlBook& book, int number, const Shape& shape) {
 
 std::string PageSection(const HtmlBook& book, int number, const Shape& shape) {
   const std::string id = "page-" + std::to_string(number);
-  const std::string h = "h" + std::to_string(shape.heading);
+  const std::string h = 'h' + std::to_string(shape.heading);
   return "<section class=\"page\" id=\"" + id + "\" aria-labelledby=\"" + id + "-title\">\n<" + h +
          " id=\"" + id + "-title\">" + Escape(PageName(book, number)) + "</" + h + ">\n" +
          Screen(book.pages[static_cast<size_t>(number) - 1], shape) +

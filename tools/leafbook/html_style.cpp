@@ -62,7 +62,7 @@ std::string HtmlStyle(const std::vector<uint8_t>& font, int max_links,
            "{background-color:" + Hex(CgaColour(c)) + "}\n";
   }
   for (uint8_t colour : selected_colours) {
-    css += "." + SelectedClass(colour) + "{--sf:" + Hex(CgaColour(colour & 15)) +
+    css += '.' + SelectedClass(colour) + "{--sf:" + Hex(CgaColour(colour & 15)) +
            ";--sb:" + Hex(CgaColour(colour >> 4)) + "}\n";
   }
   const std::string selected = "{color:var(--sf);background-color:var(--sb)}\n";
