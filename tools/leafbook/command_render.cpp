@@ -131,8 +131,8 @@ int RenderCommand(const Arguments& args) {
       Complain(std::cerr, "render", error);
       return kExitInput;
     }
-    const std::vector<uint8_t> rgb = DrawCells(cells, kRenderRows, kRenderColumns, font);
-    if (!EncodePng(rgb, kRenderColumns * kGlyphWidth, kRenderRows * kGlyphHeight, bytes, error)) {
+    const std::vector<uint8_t> rgb = DrawCells(cells, kScreenRows, kScreenColumns, font);
+    if (!EncodePng(rgb, kScreenColumns * kGlyphWidth, kScreenRows * kGlyphHeight, bytes, error)) {
       Complain(std::cerr, "render", error);
       return kExitInput;
     }

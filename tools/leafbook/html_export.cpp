@@ -65,7 +65,7 @@ std::string CellText(const CapturedPage& page, const CellSpan& span) {
   std::string bytes;
   for (int c = span.first_column; c <= span.last_column; ++c) {
     bytes += static_cast<char>(
-        page.cells[static_cast<size_t>(span.row - 1) * kRenderColumns + (c - 1)] & 0xFF);
+        page.cells[static_cast<size_t>(span.row - 1) * kScreenColumns + (c - 1)] & 0xFF);
   }
   return Trimmed(Cp437ToUtf8(bytes));
 }
@@ -84,7 +84,7 @@ std::string Screen(const CapturedPage& page, const Shape& shape) {
   auto claim = [&](const CellSpan& span, int who) {
     if (!span.on_screen()) return;
     for (int c = span.first_column; c <= span.last_column; ++c) {
-      int& cell = owner[static_cast<size_t>(span.row - 1) * kRenderColumns + (c - 1)];
+      int& cell = owner[static_cast<size_t>(span.row - 1) * kScreenColumns + (c - 1)];
       if (cell == 0) cell = who;
     }
   };
@@ -94,13 +94,13 @@ std::string Screen(const CapturedPage& page, const Shape& shape) {
 
   const std::string selected = SelectedClass(page.selected_colour);
   std::string out = "<pre class=\"screen\" aria-hidden=\"true\">";
-  for (int r = 0; r < kRenderRows; ++r) {
-    const size_t row = static_cast<size_t>(r) * kRenderColumns;
+  for (int r = 0; r < kScreenRows; ++r) {
+    const size_t row = static_cast<size_t>(r) * kScreenColumns;
     int c = 0;
-    while (c < kRenderColumns) {
+    while (c < kScreenColumns) {
       const int who = owner[row + c];
       int end = c;
-      while (end < kRenderColumns && owner[row + end] == who) ++end;
+      while (end < kScreenColumns && owner[row + end] == who) ++end;
       if (who != 0) {
         const bool arrow = who == kArrow;
         const int target = arrow ? page.next_page : page.links[static_cast<size_t>(who) - 1].target;

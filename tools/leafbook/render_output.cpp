@@ -7,8 +7,8 @@ namespace {
 
 std::string Row(const std::vector<uint16_t>& cells, int row) {
   std::string bytes;
-  for (int c = 0; c < kRenderColumns; ++c) {
-    bytes += static_cast<char>(cells[static_cast<size_t>(row) * kRenderColumns + c] & 0xFF);
+  for (int c = 0; c < kScreenColumns; ++c) {
+    bytes += static_cast<char>(cells[static_cast<size_t>(row) * kScreenColumns + c] & 0xFF);
   }
   return Cp437ToUtf8(bytes);
 }
@@ -24,16 +24,16 @@ int SgrColour(int colour) {
 
 std::string RenderText(const std::vector<uint16_t>& cells) {
   std::string out;
-  for (int r = 0; r < kRenderRows; ++r) out += Row(cells, r) + "\n";
+  for (int r = 0; r < kScreenRows; ++r) out += Row(cells, r) + "\n";
   return out;
 }
 
 std::string RenderCells(const std::vector<uint16_t>& cells) {
   static const char kDigits[] = "0123456789ABCDEF";
   std::string out = RenderText(cells) + "\n";
-  for (int r = 0; r < kRenderRows; ++r) {
-    for (int c = 0; c < kRenderColumns; ++c) {
-      const uint8_t attribute = cells[static_cast<size_t>(r) * kRenderColumns + c] >> 8;
+  for (int r = 0; r < kScreenRows; ++r) {
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const uint8_t attribute = cells[static_cast<size_t>(r) * kScreenColumns + c] >> 8;
       out += kDigits[attribute >> 4];
       out += kDigits[attribute & 15];
     }
@@ -44,10 +44,10 @@ std::string RenderCells(const std::vector<uint16_t>& cells) {
 
 std::string RenderAnsi(const std::vector<uint16_t>& cells) {
   std::string out;
-  for (int r = 0; r < kRenderRows; ++r) {
+  for (int r = 0; r < kScreenRows; ++r) {
     int shown = -1;
-    for (int c = 0; c < kRenderColumns; ++c) {
-      const uint16_t cell = cells[static_cast<size_t>(r) * kRenderColumns + c];
+    for (int c = 0; c < kScreenColumns; ++c) {
+      const uint16_t cell = cells[static_cast<size_t>(r) * kScreenColumns + c];
       const int attribute = cell >> 8;
       if (attribute != shown) {
         const int fg = attribute & 15, bg = attribute >> 4;

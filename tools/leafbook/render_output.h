@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace leafwell {
+#include "book/limits.h"
 
-inline constexpr int kRenderRows = 25;
-inline constexpr int kRenderColumns = 80;
+namespace leafwell {
 
 // The characters only, one line per row, as UTF-8.
 std::string RenderText(const std::vector<uint16_t>& cells);
