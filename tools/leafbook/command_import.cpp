@@ -4,6 +4,7 @@
 #include "tools/leafbook/commands.h"
 #include "tools/leafbook/input_files.h"
 #include "tools/leafbook/markdown_book.h"
+#include "tools/leafbook/markdown_options.h"
 #include "tools/leafbook/output_file.h"
 
 namespace leafwell {

@@ -6,7 +6,6 @@
 #include "codepage/cp437.h"
 #include "codepage/text.h"
 #include "tools/leafbook/build_book.h"
-#include "tools/leafbook/colours.h"
 #include "tools/leafbook/imported_source.h"
 #include "tools/leafbook/limits.h"
 #include "tools/leafbook/source_files.h"
@@ -14,9 +13,6 @@
 
 namespace leafwell {
 namespace {
-
-constexpr int kMinImportColumns = 24;
-constexpr int kMinImportRows = 8;
 
 std::string Lower(std::string text) {
   for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -27,46 +23,11 @@ bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-bool ReadOption(const CommandLine& line, const char* name, int min, int max, int& out,
-                std::string& error) {
-  if (!line.has(name)) return true;
-  const auto value = ParseNumber(line.get(name), max);
-  if (!value || *value < min) {
-    error =
-        std::string(name) + " takes a number " + std::to_string(min) + ".." + std::to_string(max);
-    return false;
-  }
-  out = *value;
-  return true;
-}
-
 }  // namespace
-
-const char kMarkdownOptionsHelp[] = R"(Markdown options:
-  --columns N        the window's columns (24..78; default 76)
-  --rows N           the window's rows at most (8..23; default 23)
-  --split-level N    headings of levels 1..N start pages (default 2)
-  --defaults FILE    directives for every page (@window, @frame, @colours,
-                     @book); its @window size is the default window
-)";
 
 bool IsMarkdownName(const std::string& path) {
   const std::string name = Lower(path);
   return EndsWith(name, ".md") || EndsWith(name, ".markdown");
-}
-
-std::vector<OptionSpec> WithMarkdownOptions(std::vector<OptionSpec> own) {
-  for (const char* name : {"--columns", "--rows", "--split-level", "--defaults"}) {
-    own.push_back({name, true});
-  }
-  return own;
-}
-
-bool ReadMarkdownOptions(const CommandLine& line, MarkdownRequest& request, std::string& error) {
-  request.defaults = line.get("--defaults");
-  return ReadOption(line, "--columns", kMinImportColumns, kMaxColumns, request.columns, error) &&
-         ReadOption(line, "--rows", kMinImportRows, kMaxRows, request.rows, error) &&
-         ReadOption(line, "--split-level", 1, 6, request.split_level, error);
 }
 
 bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnostics& diagnostics,

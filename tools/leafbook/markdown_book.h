@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "tools/leafbook/cli.h"
 #include "tools/leafbook/diagnostics.h"
 #include "tools/leafbook/input_files.h"
 #include "tools/leafbook/markdown_import.h"
@@ -18,21 +17,16 @@ namespace leafwell {
 // Whether a file name is taken for Markdown (.md, .markdown, any case).
 bool IsMarkdownName(const std::string& path);
 
+// The smallest window a document is laid out in.
+inline constexpr int kMinImportColumns = 24;
+inline constexpr int kMinImportRows = 8;
+
 struct MarkdownRequest {
   std::vector<std::string> files;
   std::string defaults;  // a file of directives, empty for none
   // From the options; 0 when not given.
   int columns = 0, rows = 0, split_level = 0;
 };
-
-// The options the commands share: --columns, --rows, --split-level,
-// --defaults. Fills the request; false with a message for bad values.
-// The command's own options come first in the list.
-std::vector<OptionSpec> WithMarkdownOptions(std::vector<OptionSpec> own);
-bool ReadMarkdownOptions(const CommandLine& line, MarkdownRequest& request, std::string& error);
-
-// What the options say, for a command's --help.
-extern const char kMarkdownOptionsHelp[];
 
 // The book source for the files, or false (with every message in
 // diagnostics). The window: the options, else the defaults file's @window
