@@ -2,7 +2,7 @@
 # viewer names --viewer knows, the formats of render, and file names.
 _leafbook() {
   local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}
-  local commands="build attach check dump unpack render view export"
+  local commands="build attach check dump unpack render view export import"
   if ((COMP_CWORD == 1)); then
     COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
     return
@@ -26,13 +26,14 @@ _leafbook() {
   fi
   local options
   case ${COMP_WORDS[1]} in
-    build) options="-o --viewer --help" ;;
+    build) options="-o --viewer --columns --rows --split-level --defaults --help" ;;
+    import) options="-o --columns --rows --split-level --defaults --help" ;;
     attach) options="--viewer -o --help" ;;
     check) options="--help" ;;
     dump) options="--json --help" ;;
     unpack) options="-o --viewer --force --help" ;;
     render) options="--page --keys --mono --format -o --font --help" ;;
-    view) options="--help" ;;
+    view) options="--watch --help" ;;
     export)
       if [[ ${COMP_WORDS[2]} == html ]]; then
         options="-o --font --mono --lang --help"
