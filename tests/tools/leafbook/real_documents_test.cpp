@@ -1,8 +1,9 @@
-// Real documents that nobody here wrote: the Markdown files Debian packages
-// install under /usr/share/doc (gzipped ones too). Each must import without
-// an error and build into a book that check finds sound, whose every page
-// is reached from page 1 by links, whose rows fit their windows, and whose
-// pages hold every word of the document's text in the document's order.
+// Real documents: the Markdown files Debian packages install under
+// /usr/share/doc (gzipped ones too), which nobody here wrote, and this
+// project's README. Each must import without an error and build into a
+// book that check finds sound, whose every page is reached from page 1 by
+// links, whose rows fit their windows, and whose pages hold every word of
+// the document's text in the document's order.
 #include <gtest/gtest.h>
 #include <md4c.h>
 #include <zlib.h>
@@ -295,6 +296,27 @@ TEST(DebianDocsTest, NodeFileSystemDocsHaveTablesCodeAndManyPages) {
   EXPECT_TRUE(table);
   EXPECT_TRUE(wrapped_code);
   EXPECT_TRUE(built.Warned("wider than the window"));
+}
+
+TEST(ProjectReadmeTest, BuildsAContentsPageWhoseLinksReachEverySection) {
+  const std::string path = std::string(LEAFWELL_SOURCE_DIR) + "/README.md";
+  const std::string markdown = ReadDoc(path);
+  ASSERT_FALSE(markdown.empty()) << path;
+  EXPECT_EQ(Judge(path, markdown), "");
+  const ImportedProgram built = ImportAndBuild({{path, markdown}});
+  ASSERT_TRUE(built.built) << built.Messages();
+  const RawBook& book = *built.book;
+  EXPECT_EQ(book.pages[0].title, "Leafwell");
+  // Every level-2 heading is a section that page 1 links to.
+  size_t sections = 0;
+  for (size_t at = markdown.find("\n## "); at != std::string::npos;
+       at = markdown.find("\n## ", at + 1)) {
+    const std::string heading = markdown.substr(at + 4, markdown.find('\n', at + 4) - at - 4);
+    EXPECT_EQ(LinkTarget(book, 0, heading), PageTitled(book, heading)) << heading;
+    EXPECT_GE(PageTitled(book, heading), 1) << heading;
+    ++sections;
+  }
+  EXPECT_GE(sections, 3u);
 }
 
 }  // namespace
