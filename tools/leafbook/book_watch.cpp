@@ -141,7 +141,7 @@ void SaveWatch::Watch(const std::vector<std::string>& files) {
   for (const std::string& file : files) {
     files_.push_back(Look(file));
     std::string folder = fs::path(file).parent_path().string();
-    if (folder.empty()) folder = ".";
+    if (folder.empty()) folder = '.';
     if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
       folders.push_back(folder);
     }
