@@ -101,7 +101,9 @@ int RunViewerInTerminal(const char* program_file, const char* command_tail) {
 
   // The viewer's fixed buffers are large: on the heap, not the stack.
   Viewer* viewer = new Viewer(pc, StartupOptions{.open_read_only = true});
+  session.FollowTitles(&viewer->CurrentPage, program_file);
   viewer->Run();
+  session.FollowTitles(nullptr, program_file);
   delete viewer;
   session.Finish();
   return pc.exit_code();

@@ -18,6 +18,9 @@ constexpr char kMouseOff[] = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 constexpr char kKeyboardPush[] = "\x1b[>1u";
 constexpr char kKeyboardPop[] = "\x1b[<u";
 constexpr char kSyncEnd[] = "\x1b[?2026l";
+// The window title saved on the terminal's title stack, and put back.
+constexpr char kTitlePush[] = "\x1b[22;0t";
+constexpr char kTitlePop[] = "\x1b[23;0t";
 constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 
 // Shared with the signal handlers.
@@ -28,6 +31,7 @@ volatile sig_atomic_t g_entered = 0;
 volatile sig_atomic_t g_mouse = 0;
 volatile sig_atomic_t g_keyboard = 0;  // the keyboard protocol is pushed while entered
 volatile sig_atomic_t g_sync = 0;      // frames are synchronized: never left begun
+volatile sig_atomic_t g_title = 0;     // the user's title is saved while entered
 
 // Appends a string to a fixed buffer (async-signal-safe).
 void Put(char* buffer, size_t& length, const char* text, size_t text_length) {
@@ -49,12 +53,14 @@ void Restore(int how) {
   g_entered = 0;
   const int saved_errno = errno;
   // Everything in one write, the alternate screen left last.
-  char out[sizeof kMouseOff + sizeof kKeyboardPop + sizeof kSyncEnd + sizeof kLeaveScreen];
+  char out[sizeof kMouseOff + sizeof kKeyboardPop + sizeof kSyncEnd + sizeof kLeaveScreen +
+           sizeof kTitlePop];
   size_t length = 0;
   if (g_mouse) Put(out, length, kMouseOff, sizeof kMouseOff - 1);
   if (g_sync) Put(out, length, kSyncEnd, sizeof kSyncEnd - 1);
   if (g_keyboard) Put(out, length, kKeyboardPop, sizeof kKeyboardPop - 1);
   Put(out, length, kLeaveScreen, sizeof kLeaveScreen - 1);
+  if (g_title) Put(out, length, kTitlePop, sizeof kTitlePop - 1);
   WriteAll(g_fd, out, length);
   if (g_saved_valid) tcsetattr(g_fd, how, &g_saved);
   errno = saved_errno;
@@ -98,7 +104,14 @@ void TerminalMode::Enter(ByteBuffer& out) {
   out += kEnterScreen;
   if (g_mouse) out += kMouseOn;
   if (g_keyboard) out += kKeyboardPush;
+  if (g_title) out += kTitlePush;
   g_entered = 1;
+}
+
+void TerminalMode::SaveTitle(ByteBuffer& out) {
+  if (g_title) return;
+  g_title = 1;
+  if (g_entered) out += kTitlePush;
 }
 
 void TerminalMode::EnableKeyboardProtocol(ByteBuffer& out) {

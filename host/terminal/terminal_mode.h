@@ -35,6 +35,9 @@ class TerminalMode {
   // Frames are written between synchronized output marks: every way out
   // ends one that a signal may have cut.
   void NoteSynchronizedFrames();
+  // The user's window title saved (XTWINOPS 22), to be put back (23) on
+  // every way out; appended to out, again at every Enter.
+  void SaveTitle(ByteBuffer& out);
   // Mouse off, the keyboard protocol popped, cursor shown, colours reset,
   // the normal screen and the saved terminal modes back.
   void Leave();

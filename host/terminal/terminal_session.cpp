@@ -1,11 +1,16 @@
 #include "host/terminal/terminal_session.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <stdio.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "book/page_title.h"
+#include "codepage/cp437.h"
+#include "host/terminal/ascii_stand_ins.h"
 #include "host/terminal/signal_watch.h"
 
 namespace leafwell {
@@ -28,6 +33,45 @@ TerminalSession::TerminalSession(SimulatedPc& pc, const SessionOptions& options)
     : pc_(pc), options_(options), renderer_(options.render), decoder_(options.render.utf8) {
   has_terminal_ = mode_.Open();
   ReadSize();
+}
+
+TerminalSession::~TerminalSession() {
+  if (book_fd_ >= 0) close(book_fd_);
+}
+
+void TerminalSession::FollowTitles(const int16_t* current_page, const char* program_file) {
+  current_page_ = current_page;
+  if (current_page == nullptr || book_fd_ >= 0) return;
+  book_fd_ = open(program_file, O_RDONLY | O_CLOEXEC);
+  struct stat info;
+  if (book_fd_ >= 0 && fstat(book_fd_, &info) == 0) {
+    book_size_ = static_cast<uint64_t>(info.st_size);
+  }
+}
+
+void TerminalSession::AppendTitle(ByteBuffer& out) {
+  if (!titles_ || current_page_ == nullptr || *current_page_ == titled_page_) return;
+  titled_page_ = *current_page_;
+  const BookBytes book{book_size_,
+                       [](void* context, uint64_t position, uint8_t* bytes, size_t count) {
+                         const int fd = *static_cast<int*>(context);
+                         return pread(fd, bytes, count, static_cast<off_t>(position)) ==
+                                static_cast<ssize_t>(count);
+                       },
+                       &book_fd_};
+  uint8_t title[256];
+  const size_t length = ReadPageTitle(book, titled_page_, title, sizeof title);
+  // OSC 2: the title's glyphs, which hold no control character.
+  out += "\x1b]2;";
+  for (size_t i = 0; i < length; ++i) {
+    if (options_.render.utf8) {
+      const Utf8Glyph& glyph = Cp437Utf8(title[i]);
+      out.append(glyph.bytes, glyph.length);
+    } else {
+      out += title[i] == 0 ? ' ' : Cp437Ascii(title[i]);
+    }
+  }
+  out += "\x1b\\";
 }
 
 void TerminalSession::ReadSize() {
@@ -94,6 +138,7 @@ void TerminalSession::Present() {
   const int screen_rows = static_cast<int>(cells_.size()) / screen_columns;
   const Frame frame{cells_.data(), screen_columns, screen_rows,
                     cursor.row,    cursor.column,  pc_.cursor_visible()};
+  AppendTitle(frame_);
   const size_t before = frame_.size();
   if (sync_) frame_ += kSyncBegin;
   const size_t begun = frame_.size();
@@ -133,11 +178,17 @@ void TerminalSession::Answer(const InputEvent& e) {
         sync_ = true;
         mode_.NoteSynchronizedFrames();
       }
-      if (keyboard_protocol_) {
-        ByteBuffer push;
-        mode_.EnableKeyboardProtocol(push);
-        if (!push.empty() && !mode_.Write(push.data(), push.size())) Hangup();
+      // A terminal that answers is one that keeps a title stack too (those
+      // that do not, ignore the request); the window title then follows
+      // the page.
+      ByteBuffer push;
+      if (keyboard_protocol_) mode_.EnableKeyboardProtocol(push);
+      if (book_fd_ >= 0) {
+        mode_.SaveTitle(push);
+        titles_ = true;
+        AppendTitle(push);
       }
+      if (!push.empty() && !mode_.Write(push.data(), push.size())) Hangup();
       break;
     }
     default:
@@ -222,6 +273,7 @@ void TerminalSession::Idle() {
         if (notes[i] == SignalWatch::kContinued) {
           mode_.Enter(frame_);
           renderer_.Invalidate();
+          titled_page_ = -1;  // the user's title came back at the stop
         }
       }
       // A resize or a return from suspension: drawn at once.

@@ -25,11 +25,17 @@ struct SessionOptions {
 class TerminalSession {
  public:
   TerminalSession(SimulatedPc& pc, const SessionOptions& options);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
 
   // False when there is no controlling terminal: the run then ends at the
   // first idle, drawing nothing.
   bool has_terminal() const { return has_terminal_; }
   void Idle();
+  // The window title follows the page on screen: current_page is the
+  // viewer's, program_file holds the book. Null stops following.
+  void FollowTitles(const int16_t* current_page, const char* program_file);
   void Bell();
   // Standard output (DOS handle 1): kept until the terminal is next written
   // to or the run ends, so that the lines the viewer prints reach it in one
@@ -65,7 +71,14 @@ class TerminalSession {
   bool keyboard_protocol_ = false;  // the terminal answered the keyboard query
   bool synchronizable_ = false;     // it knows synchronized output
   bool sync_ = false;               // frames are written between the marks
-  int columns_ = 0, rows_ = 0;      // the terminal's size, as last read
+  bool titles_ = false;             // the terminal takes window titles
+  const int16_t* current_page_ = nullptr;
+  int book_fd_ = -1;  // the program file, for the titles
+  uint64_t book_size_ = 0;
+  int titled_page_ = -1;  // the page the window title shows
+  // Appends the window title of the page on screen when it changed.
+  void AppendTitle(ByteBuffer& out);
+  int columns_ = 0, rows_ = 0;  // the terminal's size, as last read
   ByteBuffer printed_;
   ByteBuffer frame_;
   InputEvents events_;

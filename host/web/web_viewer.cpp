@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "book/page_title.h"
 #include "codepage/text.h"
 #include "host/web/browser_keys.h"
-#include "host/web/page_title.h"
 #include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/memory_file.h"
 #include "pc/simulated/simulated_pc.h"
@@ -116,6 +116,20 @@ std::string ScreenText(const std::vector<uint16_t>& cells) {
   return text;
 }
 
+// A page's title from the program file held in memory.
+std::string TitleOf(const Session& session, int page) {
+  const BookBytes book{session.book_size,
+                       [](void* context, uint64_t position, uint8_t* out, size_t count) {
+                         const uint8_t* bytes = static_cast<const uint8_t*>(context) + position;
+                         for (size_t i = 0; i < count; ++i) out[i] = bytes[i];
+                         return true;
+                       },
+                       session.book};
+  uint8_t title[256];
+  const size_t length = ReadPageTitle(book, page, title, sizeof title);
+  return std::string(title, title + length);
+}
+
 void Present(SimulatedPc& pc, const Viewer& viewer, bool pointer_moved) {
   Session& session = TheSession();
   const std::vector<uint16_t> under = CellsUnderPointer(pc);
@@ -128,7 +142,7 @@ void Present(SimulatedPc& pc, const Viewer& viewer, bool pointer_moved) {
   }
   const int page = pc.exited() ? 0 : viewer.CurrentPage;
   const std::string text = ScreenText(under);
-  const std::string title = Cp437ToUtf8(PageTitle({session.book, session.book_size}, page));
+  const std::string title = Cp437ToUtf8(TitleOf(session, page));
   const CursorReading cursor = pc.cursor();
   leafwell_present(session.shown, session.under_pointer, text.c_str(), title.c_str(), cursor.row,
                    cursor.column, cursor.start, cursor.end, pc.cursor_visible() ? 1 : 0,

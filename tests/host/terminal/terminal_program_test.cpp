@@ -436,6 +436,30 @@ TEST_F(TerminalProgramTest, KeyboardProtocolIsPoppedOnEveryWayOut) {
   }
 }
 
+TEST_F(TerminalProgramTest, WindowTitleFollowsThePageAndTheUsersComesBack) {
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  AnswerAsAModernTerminal(program);
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.output().find("\x1b]2;Page 1\x1b\\") != std::string::npos;
+  })) << "no title for page 1";
+  const std::string& output = program.output();
+  EXPECT_LT(output.find("\x1b[22;0t"), output.find("\x1b]2;"))
+      << "the user's title not saved first";
+  program.Send("\r");  // the first link, to page 2
+  ExpectPageWith(program, "This is page 2 ");
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.output().find("\x1b]2;Page 2\x1b\\") != std::string::npos;
+  })) << "the title did not follow the page";
+  program.Send("\x1b[27u");
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  EXPECT_GT(output.rfind("\x1b[23;0t"), output.rfind("\x1b]2;")) << "the user's title not put back";
+  EXPECT_EQ(Count(output, "\x1b[22;0t"), Count(output, "\x1b[23;0t"));
+  ExpectRestored(program);
+}
+
 TEST_F(TerminalProgramTest, ATerminalThatAnswersNothingKeepsTodaysRules) {
   PtyProgram program(Options());  // libvterm answers none of the queries
   ExpectShowsFrame(program);
@@ -449,7 +473,7 @@ TEST_F(TerminalProgramTest, ATerminalThatAnswersNothingKeepsTodaysRules) {
   EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(20))
       << "a lone Esc without the protocol waits for a sequence that may follow";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-  for (const char* never : {kProtocolPush, kProtocolPop, kSyncBegin}) {
+  for (const char* never : {kProtocolPush, kProtocolPop, kSyncBegin, "\x1b[22;0t", "\x1b]2;"}) {
     EXPECT_EQ(program.output().find(never), std::string::npos) << "unasked-for " << never + 1;
   }
   ExpectRestored(program);
