@@ -1,5 +1,7 @@
 #include "keyboard/bios_keys.h"
 
+#include <string_view>
+
 namespace leafwell {
 namespace {
 
@@ -136,6 +138,12 @@ MaybeKey CharacterKey(uint8_t ascii, Modifiers m) {
   }
   if (m.shift && ascii >= 'a' && ascii <= 'z') return Stroke(ascii - 0x20, scan);
   return Stroke(ascii, scan);
+}
+
+bool TakesShift(uint8_t ascii) {
+  constexpr std::string_view kShiftedSymbols = "~!@#$%^&*()_+{}|:\"<>?";
+  return (ascii >= 'A' && ascii <= 'Z') ||
+         (ascii != 0 && kShiftedSymbols.find(static_cast<char>(ascii)) != std::string_view::npos);
 }
 
 KeyStroke Named(NamedKey key, Modifiers m) {

@@ -62,6 +62,10 @@ KeyStroke ByteKey(uint8_t byte);
 // CSI u forms. Empty when the PC has no code for the combination.
 MaybeKey CharacterKey(uint8_t ascii, Modifiers modifiers);
 
+// Whether a US keyboard types the ASCII character with Shift held: the
+// capitals and the upper symbols of the digit row and punctuation keys.
+bool TakesShift(uint8_t ascii);
+
 // A key without a character of its own (cursor keys, function keys) or
 // Tab, Enter, Esc and Backspace with modifiers.
 KeyStroke Named(NamedKey key, Modifiers modifiers);

@@ -6,44 +6,45 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "keyboard/bios_keys.h"
+
 namespace leafwell {
 
 namespace {
 
-struct NamedKey {
+// The scripts' key names, with the codes the keyboard BIOS gives for them.
+struct ScriptKey {
   std::string_view name;
-  uint8_t character;
-  uint8_t scan;
+  KeyStroke stroke;
 };
 
-constexpr std::array<NamedKey, 13> kNamedKeys = {{
-    {"Tab", 0x09, 0x0F},
-    {"Enter", 0x0D, 0x1C},
-    {"Esc", 0x1B, 0x01},
-    {"Space", 0x20, 0x39},
-    {"PgUp", 0x00, 0x49},
-    {"PgDn", 0x00, 0x51},
-    {"Up", 0x00, 0x48},
-    {"Down", 0x00, 0x50},
-    {"Left", 0x00, 0x4B},
-    {"Right", 0x00, 0x4D},
-    {"ShiftTab", 0x00, 0x0F},
-    {"Home", 0x00, 0x47},
-    {"End", 0x00, 0x4F},
-}};
+const std::array<ScriptKey, 13>& ScriptKeys() {
+  static const std::array<ScriptKey, 13> keys = {{
+      {"Tab", Named(NamedKey::kTab, {})},
+      {"Enter", Named(NamedKey::kEnter, {})},
+      {"Esc", Named(NamedKey::kEscape, {})},
+      {"Space", ByteKey(' ')},
+      {"PgUp", Named(NamedKey::kPageUp, {})},
+      {"PgDn", Named(NamedKey::kPageDown, {})},
+      {"Up", Named(NamedKey::kUp, {})},
+      {"Down", Named(NamedKey::kDown, {})},
+      {"Left", Named(NamedKey::kLeft, {})},
+      {"Right", Named(NamedKey::kRight, {})},
+      {"ShiftTab", Named(NamedKey::kTab, {.shift = true})},
+      {"Home", Named(NamedKey::kHome, {})},
+      {"End", Named(NamedKey::kEnd, {})},
+  }};
+  return keys;
+}
 
-// Scan codes of the main keyboard block, by unshifted character.
-uint8_t ScanCodeOf(uint8_t character) {
-  constexpr std::string_view kRows[] = {"1234567890-=", "qwertyuiop[]", "asdfghjkl;'`",
-                                        "\\zxcvbnm,./"};
-  constexpr uint8_t kRowStart[] = {0x02, 0x10, 0x1E, 0x2B};
-  const char lower = static_cast<char>(std::tolower(character));
-  for (size_t r = 0; r < std::size(kRows); ++r) {
-    const size_t at = kRows[r].find(lower);
-    if (at != std::string_view::npos) return static_cast<uint8_t>(kRowStart[r] + at);
-  }
-  if (character == ' ') return 0x39;
-  return 0;
+// A typed character goes with the scan code of its key when the key types it
+// without Shift (letters in either case); a shifted symbol, a control byte
+// or a character of the upper half goes with scan code 0.
+uint8_t TypedScan(uint8_t character) {
+  if (character < 0x20 || character > 0x7E) return 0;
+  const uint8_t lower = static_cast<uint8_t>(std::tolower(character));
+  if (TakesShift(lower)) return 0;
+  return ByteKey(lower).scan;
 }
 
 MouseButton ButtonNamed(std::string_view name, std::string_view token) {
@@ -88,8 +89,10 @@ const char* ButtonName(MouseButton button) {
 std::string ScriptEvent::Describe() const {
   switch (kind) {
     case Kind::kKey:
-      for (const NamedKey& key : kNamedKeys) {
-        if (key.character == character && key.scan == scan) return std::string(key.name);
+      for (const ScriptKey& key : ScriptKeys()) {
+        if (key.stroke.character == character && key.stroke.scan == scan) {
+          return std::string(key.name);
+        }
       }
       if (character >= 0x21 && character < 0x7F)
         return std::string(1, static_cast<char>(character));
@@ -167,8 +170,8 @@ Script Script::Parse(std::string_view text) {
 }
 
 Script& Script::Key(std::string_view name) {
-  for (const NamedKey& key : kNamedKeys) {
-    if (key.name == name) return Key(key.character, key.scan);
+  for (const ScriptKey& key : ScriptKeys()) {
+    if (key.name == name) return Key(key.stroke.character, key.stroke.scan);
   }
   throw std::invalid_argument("script: unknown key \"" + std::string(name) + "\"");
 }
@@ -196,7 +199,7 @@ ScriptEvent ButtonEvent(ScriptEvent::Kind kind, MouseButton button) {
 Script& Script::Type(std::string_view characters) {
   for (const char c : characters) {
     const uint8_t character = static_cast<uint8_t>(c);
-    Key(character, ScanCodeOf(character));
+    Key(character, TypedScan(character));
   }
   return *this;
 }
