@@ -6,18 +6,12 @@
 
 #include "leafbook_test_support.h"
 #include "pty_program.h"
+#include "view_test_support.h"
 
 #ifdef LEAFBOOK_PROGRAM
 
 namespace leafwell {
 namespace {
-
-bool ScreenHas(EmulatedTerminal& terminal, const std::string& text) {
-  for (int r = 0; r < terminal.rows(); ++r) {
-    if (terminal.RowText(r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 TEST(View, ASourceIsBuiltAndShown) {
   ScratchFolder folder;

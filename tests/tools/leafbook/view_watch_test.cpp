@@ -9,18 +9,12 @@
 
 #include "leafbook_test_support.h"
 #include "pty_program.h"
+#include "view_test_support.h"
 
 #ifdef LEAFBOOK_PROGRAM
 
 namespace leafwell {
 namespace {
-
-bool ScreenHas(EmulatedTerminal& terminal, const std::string& text) {
-  for (int r = 0; r < terminal.rows(); ++r) {
-    if (terminal.RowText(r).find(text) != std::string::npos) return true;
-  }
-  return false;
-}
 
 // Saves as an editor that writes a new file and renames it into place.
 void SaveByRename(const ScratchFolder& folder, const std::string& name, const std::string& text) {
