@@ -180,6 +180,10 @@ int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
     return 1;
   }
   SaveWatch saves;
+  if (saves.fd() < 0) {
+    std::cerr << "leafbook view: cannot watch files for saves (inotify)\n";
+    return 1;
+  }
   saves.Watch(book.files());
 
   TerminalRunSettings settings =

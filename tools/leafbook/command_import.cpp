@@ -26,6 +26,9 @@ warning names each), raw HTML by its text.
 Options:
   -o SOURCE          the book source to write (replaced only on success)
   -h, --help         this text
+
+Exit status: 0 written, 1 a problem with the files or the format's limits,
+2 bad usage.
 )";
 
 }  // namespace

@@ -23,6 +23,7 @@ Commands:
   render FILE [--page N] [--keys KEYS] [--mono] --format FORMAT [-o OUT]
                                            draw what the viewer shows
   view FILE [/B]                           open a book in this terminal
+  view --watch SOURCE [/B]                 ... and show it anew on every save
   export web FILE -o PAGE.html             the book as one web page
   export html FILE -o DIR|FILE.html        the book as plain web pages
 
