@@ -1,8 +1,8 @@
 #include "host/windows/console_app.h"
 
+#include "host/session/run_viewer.h"
 #include "host/windows/console_session.h"
 #include "pc/simulated/simulated_pc.h"
-#include "viewer/viewer.h"
 
 namespace leafwell {
 
@@ -13,16 +13,7 @@ int RunViewerInConsole(const char* program_file, const char* command_tail) {
 
   SimulatedPc pc(config);
   ConsoleSession session(pc);
-  pc.SetStdoutSink([&session](const char* text, size_t length) { session.Print(text, length); });
-  pc.SetBellHandler([&session] { session.Bell(); });
-  pc.SetIdleHandler([&session] { session.Idle(); });
-
-  // The viewer's fixed buffers are large: on the heap, not the stack.
-  Viewer* viewer = new Viewer(pc, StartupOptions{.open_read_only = true});
-  viewer->Run();
-  delete viewer;
-  session.Finish();
-  return pc.exit_code();
+  return RunViewerInSession(pc, session);
 }
 
 }  // namespace leafwell
