@@ -3,10 +3,13 @@
 #include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "book/records.h"
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_session.h"
 #include "pc/simulated/simulated_pc.h"
@@ -87,6 +90,21 @@ TerminalRunSettings TerminalSettings(const char* program_file, const char* comma
   return settings;
 }
 
+bool TerminalCanAddressCursor(const char* term) {
+  return term != nullptr && *term != '\0' && strcmp(term, "dumb") != 0;
+}
+
+bool ProgramHasBook(const char* program_file) {
+  const int fd = open(program_file, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  uint8_t bytes[kTrailerSize];
+  const bool read = fstat(fd, &info) == 0 && info.st_size >= kTrailerSize &&
+                    pread(fd, bytes, kTrailerSize, info.st_size - kTrailerSize) == kTrailerSize;
+  close(fd);
+  return read && DecodeTrailer(bytes).magic == kTrailerMagic;
+}
+
 int RunViewerInTerminal(const char* program_file, const char* command_tail) {
   const TerminalRunSettings settings = TerminalSettings(program_file, command_tail);
   const SessionOptions& options = settings.session;
@@ -95,6 +113,12 @@ int RunViewerInTerminal(const char* program_file, const char* command_tail) {
   SignalWatch::Install();
   SimulatedPc pc(config);
   TerminalSession session(pc, options);
+  const char* term = getenv("TERM");
+  if (session.has_terminal() && !TerminalCanAddressCursor(term)) {
+    fprintf(stderr, "leafwell: needs a terminal that can address the cursor (TERM is %s)\n",
+            term != nullptr && *term != '\0' ? term : "not set");
+    return 1;
+  }
   pc.SetStdoutSink([&session](const char* text, size_t length) { session.Print(text, length); });
   pc.SetBellHandler([&session] { session.Bell(); });
   pc.SetIdleHandler([&session] { session.Idle(); });

@@ -8,6 +8,9 @@
 
 namespace leafwell {
 
+// Without a controlling terminal the title lines are printed and the run
+// ends (exit code 0); on a terminal that cannot address the cursor a
+// message says so and the exit code is 1.
 int RunViewerInTerminal(const char* program_file, const char* command_tail);
 
 // Prepares a run in this terminal (standard files kept open) and says what
@@ -26,5 +29,13 @@ TerminalRunSettings TerminalSettings(const char* program_file, const char* comma
 // locale, which costs start-up time and fails where the locale is not
 // installed although the terminal still speaks UTF-8.
 bool LocaleIsUtf8(const char* name);
+
+// Whether the terminal that TERM names (null for unset) can address the
+// cursor: every one but "dumb", and an empty or missing name.
+bool TerminalCanAddressCursor(const char* term);
+
+// Whether the program file ends in a book's trailer: false for the plain
+// viewer, which then answers --help and --version itself.
+bool ProgramHasBook(const char* program_file);
 
 }  // namespace leafwell

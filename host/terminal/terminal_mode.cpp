@@ -21,7 +21,11 @@ constexpr char kSyncEnd[] = "\x1b[?2026l";
 // The window title saved on the terminal's title stack, and put back.
 constexpr char kTitlePush[] = "\x1b[22;0t";
 constexpr char kTitlePop[] = "\x1b[23;0t";
-constexpr char kLeaveScreen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
+// Colours reset, then the cursor to the last row and a new line: on a
+// terminal without an alternate screen the prompt then comes back below the
+// frame, not inside it (with one, the line is fed on the alternate screen
+// and the normal one comes back as it was).
+constexpr char kLeaveScreen[] = "\x1b[0m\x1b[999;1H\r\n\x1b[?25h\x1b[?1049l";
 
 // Shared with the signal handlers.
 int g_fd = -1;

@@ -132,7 +132,13 @@ void TerminalSession::WatchMouseReset() {
 
 void TerminalSession::Present() {
   cells_.resize(pc_.cell_count());
-  pc_.CopyVisibleCells(cells_.data());
+  // The driver's pointer shows once the user's mouse has moved over the
+  // terminal: not as a block at the centre of the first page.
+  if (pointer_moved_) {
+    pc_.CopyVisibleCells(cells_.data());
+  } else {
+    pc_.CopyCellsUnderPointer(cells_.data());
+  }
   const CursorReading cursor = pc_.cursor();
   const int screen_columns = pc_.config().columns;
   const int screen_rows = static_cast<int>(cells_.size()) / screen_columns;
@@ -214,6 +220,7 @@ bool TerminalSession::Deliver(const InputEvents& events) {
       continue;
     }
     if (!mouse_) continue;
+    pointer_moved_ = true;
     pc_.MoveMouseToCell(static_cast<uint16_t>(e.column - 1), static_cast<uint16_t>(e.row - 1));
     if (e.kind == InputEvent::Kind::kMousePress) {
       pc_.SetMouseButton(e.button, true);

@@ -67,6 +67,7 @@ class TerminalSession {
   bool told_no_terminal_ = false;
   bool told_output_lost_ = false;
   bool mouse_ = false;
+  bool pointer_moved_ = false;  // a mouse report has come: the pointer is shown
   enum class Query : uint8_t { kNotAsked, kAsked, kAnswered } query_ = Query::kNotAsked;
   bool keyboard_protocol_ = false;  // the terminal answered the keyboard query
   bool synchronizable_ = false;     // it knows synchronized output

@@ -66,11 +66,15 @@ void ReadColour(const VTermColor& colour, bool foreground, int& index, uint32_t&
 
 }  // namespace
 
-EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8)
-    : vt_(vterm_new(rows, columns)), rows_(rows), columns_(columns), utf8_(utf8) {
+EmulatedTerminal::EmulatedTerminal(int rows, int columns, bool utf8, bool alternate_screen)
+    : vt_(vterm_new(rows, columns)),
+      rows_(rows),
+      columns_(columns),
+      utf8_(utf8),
+      has_alternate_screen_(alternate_screen) {
   vterm_set_utf8(vt_, utf8 ? 1 : 0);
   screen_ = vterm_obtain_screen(vt_);
-  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_enable_altscreen(screen_, alternate_screen ? 1 : 0);
   vterm_screen_set_callbacks(screen_, Callbacks::Table(), this);
   vterm_screen_reset(screen_, 1);
 }
@@ -84,6 +88,15 @@ void EmulatedTerminal::Feed(std::string_view bytes) {
   std::string data = std::move(unfinished_);
   unfinished_.clear();
   data.append(bytes);
+  if (!has_alternate_screen_) {
+    // As GNU screen and tmux without their alternate screen do, the switch
+    // is ignored whole (libvterm would still save and restore the cursor).
+    for (const char* ignored : {"\x1b[?1049h", "\x1b[?1049l"}) {
+      for (size_t at = data.find(ignored); at != std::string::npos; at = data.find(ignored, at)) {
+        data.erase(at, 8);
+      }
+    }
+  }
   if (utf8_) {
     size_t start = data.size();
     while (start > 0 && data.size() - start < 3 &&

@@ -21,7 +21,9 @@ struct EmulatedCell {
 
 class EmulatedTerminal {
  public:
-  EmulatedTerminal(int rows, int columns, bool utf8 = true);
+  // alternate_screen false: a terminal without one (GNU screen's default),
+  // which ignores the switch.
+  EmulatedTerminal(int rows, int columns, bool utf8 = true, bool alternate_screen = true);
   ~EmulatedTerminal();
   EmulatedTerminal(const EmulatedTerminal&) = delete;
   EmulatedTerminal& operator=(const EmulatedTerminal&) = delete;
@@ -48,6 +50,7 @@ class EmulatedTerminal {
   VTermScreen* screen_;
   int rows_, columns_;
   bool utf8_;
+  bool has_alternate_screen_;
   std::string unfinished_;  // the start of a UTF-8 sequence the last feed cut
   bool cursor_visible_ = true;
   bool alternate_screen_ = false;

@@ -71,7 +71,8 @@ bool SameModes(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-PtyProgram::PtyProgram(const SpawnOptions& options) : terminal_(options.rows, options.columns) {
+PtyProgram::PtyProgram(const SpawnOptions& options)
+    : terminal_(options.rows, options.columns, true, options.alternate_screen) {
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) {
     throw std::runtime_error("no pseudo-terminal");

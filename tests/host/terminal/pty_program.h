@@ -23,6 +23,7 @@ struct SpawnOptions {
   int stdout_fd = -1;  // -1: the terminal
   bool ignore_hangup = false;
   bool close_standard_files = false;  // started with 0, 1 and 2 closed
+  bool alternate_screen = true;       // false: the terminal has none
 };
 
 // The environment every test program gets: TERM, a UTF-8 locale, PATH, and

@@ -29,5 +29,19 @@ TEST(LocaleIsUtf8Test, CharacterSetFromTheName) {
   }
 }
 
+TEST(TerminalCanAddressCursorTest, EveryTerminalButTheDumbOne) {
+  const struct {
+    const char* term;
+    bool addressable;
+  } cases[] = {
+      {"xterm-256color", true}, {"linux", true}, {"screen", true}, {"vt100", true},
+      {"dumb", false},          {"", false},     {nullptr, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TerminalCanAddressCursor(c.term), c.addressable)
+        << (c.term != nullptr ? c.term : "(unset)");
+  }
+}
+
 }  // namespace
 }  // namespace leafwell

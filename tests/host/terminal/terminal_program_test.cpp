@@ -505,6 +505,68 @@ TEST_F(TerminalProgramTest, LateAnswersAreNeitherKeysNorShown) {
   EXPECT_EQ(since.find(kSyncBegin), std::string::npos);
 }
 
+TEST_F(TerminalProgramTest, ADumbTerminalIsToldAndNotDrawnOn) {
+  for (const char* term : {"TERM=dumb", "TERM="}) {
+    SCOPED_TRACE(term);
+    PtyProgram program(Options({term}));
+    int status = 0;
+    ASSERT_TRUE(program.WaitStatus(status)) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "status " << status;
+    EXPECT_NE(program.terminal().RowText(0).find("needs a terminal that can address the cursor"),
+              std::string::npos)
+        << program.terminal().RowText(0);
+    EXPECT_EQ(program.output().find('\x1b'), std::string::npos) << "something was drawn";
+    EXPECT_TRUE(SameModes(program.modes(), program.initial_modes()));
+  }
+}
+
+TEST_F(TerminalProgramTest, ThePlainViewerAnswersHelpAndVersionABookProgramPassesThem) {
+  const PlainRun version = RunWithoutTerminal({LEAFWELL_PROGRAM, "--version"}, {});
+  EXPECT_TRUE(WIFEXITED(version.status) && WEXITSTATUS(version.status) == 0);
+  EXPECT_EQ(version.out, "leafwell (Leafwell) " LEAFWELL_VERSION "\n");
+  const PlainRun help = RunWithoutTerminal({LEAFWELL_PROGRAM, "--help"}, {});
+  EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0);
+  EXPECT_EQ(help.out.rfind("Usage: leafwell", 0), 0u) << help.out;
+  // A book program gives its command line to the book: the title lines.
+  const PlainRun book = RunWithoutTerminal({book_, "--version"}, {});
+  EXPECT_TRUE(WIFEXITED(book.status) && WEXITSTATUS(book.status) == 0);
+  EXPECT_EQ(book.out.rfind(std::string(kTitle) + "\r\n", 0), 0u) << book.out;
+}
+
+TEST_F(TerminalProgramTest, ThePointerShowsOnceTheMouseHasMoved) {
+  PtyProgram program(Options());
+  ExpectShowsFrame(program);
+  ASSERT_TRUE(last_.has_value());
+  const uint16_t centre = last_->cells[12 * 80 + 40];  // where the driver puts it at reset
+  program.Send("\x1b[<35;41;13M");                     // the mouse moved onto that cell
+  ASSERT_TRUE(program.PumpUntil([&] {
+    const std::optional<Dump> dump = ReadDump(dump_);
+    return dump && dump->cells[12 * 80 + 40] != centre;
+  })) << "the pointer never showed";
+  ExpectShowsFrame(program);
+  EXPECT_EQ(last_->cells[12 * 80 + 40], (centre & 0x77FF) ^ 0x7700)
+      << "the first frame showed the pointer already";
+}
+
+TEST_F(TerminalProgramTest, WithoutAnAlternateScreenThePromptComesBackBelowTheFrame) {
+  SpawnOptions options = Options();
+  options.alternate_screen = false;
+  PtyProgram program(options);
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.terminal().RowText(3).find("This is page 1 ") != std::string::npos ||
+           program.terminal().RowText(4).find("This is page 1 ") != std::string::npos;
+  })) << "no page";
+  program.Send("\x1b");
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status));
+  EmulatedTerminal& t = program.terminal();
+  EXPECT_EQ(t.cursor_row(), 24) << "the prompt would come back inside the frame";
+  EXPECT_EQ(t.cursor_column(), 0);
+  EXPECT_EQ(t.RowText(24).find_first_not_of(' '), std::string::npos)
+      << "the prompt's line is not clear";
+  EXPECT_EQ(t.Cell(24, 0).background, -1) << "the colours were not reset";
+}
+
 TEST_F(TerminalProgramTest, SmallTerminalShowsAMessageUntilEnlarged) {
   SpawnOptions options = Options();
   options.rows = 20;
