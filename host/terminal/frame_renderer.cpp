@@ -10,7 +10,8 @@ namespace {
 
 size_t DigitCount(int value) { return value >= 100 ? 3 : value >= 10 ? 2 : 1; }
 
-// CSI row;column H with the defaults (row 1, column 1) left unsaid.
+// CSI row;column H (0-based on the terminal) with the defaults (row 1,
+// column 1) left unsaid.
 size_t PositionLength(int row, int column) {
   return 3 + (row > 0 ? DigitCount(row + 1) : 0) + (column > 0 ? 1 + DigitCount(column + 1) : 0);
 }
@@ -78,7 +79,7 @@ void FrameRenderer::PutCell(uint16_t cell, ByteBuffer& out) {
   ++column_;
   // Past the last column the terminal's cursor waits to wrap, and terminals
   // differ in where it then goes: its place is not to be trusted.
-  if (column_ >= terminal_columns_) row_ = column_ = -1;
+  if (left_ + column_ >= terminal_columns_) row_ = column_ = -1;
 }
 
 size_t FrameRenderer::Forward(const uint16_t* row_cells, int from, int to, ByteBuffer* out) {
@@ -111,10 +112,13 @@ void FrameRenderer::MoveTo(int row, int column, const Frame& frame, ByteBuffer& 
   // row, forward; a carriage return (and a line feed for the next row), then
   // forward. The cells the cursor passes were all drawn already.
   enum class Way { kPosition, kForward, kReturn, kNewLine } way = Way::kPosition;
-  size_t best = PositionLength(row, column);
+  size_t best = PositionLength(top_ + row, left_ + column);
   const auto from_start = [&](size_t prefix) {
     return prefix + (column > 0 ? Forward(row_cells, 0, column, nullptr) : 0);
   };
+  // A carriage return goes to the terminal's first column, which is the
+  // screen's only when the screen is not centred.
+  const bool returns = left_ == 0;
   if (row_ >= 0 && row == row_) {
     if (column > column_) {
       const size_t forward = Forward(row_cells, column_, column, nullptr);
@@ -123,19 +127,19 @@ void FrameRenderer::MoveTo(int row, int column, const Frame& frame, ByteBuffer& 
         way = Way::kForward;
       }
     }
-    const size_t back = from_start(1);
+    const size_t back = returns ? from_start(1) : best;
     if (back < best) {
       best = back;
       way = Way::kReturn;
     }
-  } else if (row_ >= 0 && row == row_ + 1 && from_start(2) < best) {
+  } else if (returns && row_ >= 0 && row == row_ + 1 && from_start(2) < best) {
     // The line feed never scrolls: the next row is on the screen, and the
     // scrolling margins are the whole screen since the first frame.
     way = Way::kNewLine;
   }
   switch (way) {
     case Way::kPosition:
-      AppendPosition(out, row, column);
+      AppendPosition(out, top_ + row, left_ + column);
       row_ = row;
       column_ = column;
       return;
@@ -177,6 +181,13 @@ void FrameRenderer::Render(const Frame& frame, int terminal_columns, int termina
     return;
   }
   message_columns_ = message_rows_ = -1;
+  // A terminal larger than the screen shows it in the middle.
+  const int top = (terminal_rows - frame.rows) / 2, left = (terminal_columns - frame.columns) / 2;
+  if (top != top_ || left != left_) {
+    top_ = top;
+    left_ = left;
+    valid_ = false;
+  }
 
   const size_t count = static_cast<size_t>(frame.columns) * frame.rows;
   const bool all = !valid_ || shadow_.size() != count;

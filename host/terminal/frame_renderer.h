@@ -34,6 +34,10 @@ class FrameRenderer {
   // The terminal's contents are unknown (a resize, a return from suspension):
   // the next frame clears and draws everything.
   void Invalidate();
+  // Where the screen's first cell is on the terminal (0-based): the screen
+  // is centred on a larger terminal.
+  int top() const { return top_; }
+  int left() const { return left_; }
 
  private:
   void MoveTo(int row, int column, const Frame& frame, ByteBuffer& out);
@@ -54,6 +58,7 @@ class FrameRenderer {
   Pen pen_;                                       // the terminal's pen
   int row_ = -1, column_ = -1;                    // the terminal's cursor, -1 when unknown
   int terminal_columns_ = 0;
+  int top_ = 0, left_ = 0;  // where the screen's first cell is on the terminal
   bool cursor_shown_ = true;
   bool cursor_known_ = false;
 };

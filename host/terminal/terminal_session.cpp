@@ -221,7 +221,11 @@ bool TerminalSession::Deliver(const InputEvents& events) {
     }
     if (!mouse_) continue;
     pointer_moved_ = true;
-    pc_.MoveMouseToCell(static_cast<uint16_t>(e.column - 1), static_cast<uint16_t>(e.row - 1));
+    // On a centred screen, cells left of or above it hold the pointer at its
+    // edge, as those beyond it do.
+    const int column = e.column - 1 - renderer_.left(), row = e.row - 1 - renderer_.top();
+    pc_.MoveMouseToCell(static_cast<uint16_t>(column > 0 ? column : 0),
+                        static_cast<uint16_t>(row > 0 ? row : 0));
     if (e.kind == InputEvent::Kind::kMousePress) {
       pc_.SetMouseButton(e.button, true);
     } else if (e.kind == InputEvent::Kind::kMouseRelease) {

@@ -157,7 +157,8 @@ TEST_F(FrameRendererTest, CursorFollowsTheBiosCursor) {
 
 TEST_F(FrameRendererTest, EmulatorShowsEveryFrameExactly) {
   // Random changes, small and large, in each mode and on a terminal of the
-  // screen's size (writes reach the last column) and a larger one.
+  // screen's size (writes reach the last column) and larger ones (the screen
+  // centred).
   struct Setup {
     ColourMode mode;
     bool utf8;
@@ -189,8 +190,8 @@ TEST_F(FrameRendererTest, EmulatorShowsEveryFrameExactly) {
           << "frame " << frame << " in mode " << static_cast<int>(s.mode);
       ASSERT_EQ(terminal.cursor_visible(), cursor_on_) << "frame " << frame;
       if (cursor_on_) {
-        ASSERT_EQ(terminal.cursor_row(), cursor_row_);
-        ASSERT_EQ(terminal.cursor_column(), cursor_column_);
+        ASSERT_EQ(terminal.cursor_row(), ScreenTop(terminal, kRows) + cursor_row_);
+        ASSERT_EQ(terminal.cursor_column(), ScreenLeft(terminal, kColumns) + cursor_column_);
       }
     }
   }

@@ -12,12 +12,21 @@ constexpr int kCgaToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
+int ScreenTop(const EmulatedTerminal& terminal, int screen_rows) {
+  return terminal.rows() > screen_rows ? (terminal.rows() - screen_rows) / 2 : 0;
+}
+
+int ScreenLeft(const EmulatedTerminal& terminal, int screen_columns) {
+  return terminal.columns() > screen_columns ? (terminal.columns() - screen_columns) / 2 : 0;
+}
+
 std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<uint16_t>& cells,
                           int columns, ColourMode mode, bool utf8) {
+  const int top = ScreenTop(terminal, static_cast<int>(cells.size()) / columns);
   for (size_t i = 0; i < cells.size(); ++i) {
     const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
     const uint8_t character = cells[i] & 0xFF, attribute = cells[i] >> 8;
-    const EmulatedCell got = terminal.Cell(row, column);
+    const EmulatedCell got = terminal.Cell(top + row, ScreenLeft(terminal, columns) + column);
     const bool hidden = mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
     const uint8_t shown = hidden ? ' ' : character;
     const char32_t want = !utf8        ? static_cast<char32_t>(Cp437Ascii(shown))

@@ -11,9 +11,13 @@
 
 namespace leafwell {
 
-// Empty when every cell of the PC screen (rows x columns at the terminal's
-// top left) shows its character and colours; else the first difference.
+// Empty when every cell of the PC screen (rows x columns, centred on the
+// terminal) shows its character and colours; else the first difference.
 std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<uint16_t>& cells,
                           int columns, ColourMode mode, bool utf8);
+
+// Where the screen's first cell is on the terminal: centred when larger.
+int ScreenTop(const EmulatedTerminal& terminal, int screen_rows);
+int ScreenLeft(const EmulatedTerminal& terminal, int screen_columns);
 
 }  // namespace leafwell

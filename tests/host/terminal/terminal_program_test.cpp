@@ -101,7 +101,8 @@ class TerminalProgramTest : public ::testing::Test {
         difference = "cursor visibility";
       }
       if (difference.empty() && dump->cursor_visible &&
-          (t.cursor_row() != dump->cursor_row || t.cursor_column() != dump->cursor_column)) {
+          (t.cursor_row() != ScreenTop(t, 25) + dump->cursor_row ||
+           t.cursor_column() != ScreenLeft(t, 80) + dump->cursor_column)) {
         difference = "cursor position";
       }
       last_ = dump;
@@ -578,10 +579,16 @@ TEST_F(TerminalProgramTest, SmallTerminalShowsAMessageUntilEnlarged) {
       << program.terminal().RowText(0);
   program.Resize(25, 80);
   ExpectShowsFrame(program);
-  program.Resize(30, 100);  // larger: the screen at the top left
+  program.Resize(30, 100);  // larger: the screen in the middle
   ExpectShowsFrame(program);
   program.Send("\x1b[B");  // still working
   ExpectShowsFrame(program);
+  EXPECT_EQ(program.terminal().RowText(1).find_first_not_of(' '), std::string::npos)
+      << "the rows above the centred screen are not blank";
+  // A click lands on the cell under it: the link of page 1, 2 rows down and
+  // 10 columns right on this terminal.
+  program.Send(SgrClick(LinkColumn(1, 8) + 10, LinkRow(1, 4) + 2));
+  ExpectPageWith(program, "This is page 2 ");
 }
 
 // CPU ticks and voluntary context switches of a process so far.
