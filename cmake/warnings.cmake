@@ -13,6 +13,12 @@ option(LEAFWELL_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" ${leafwel
 set(LEAFWELL_WARNING_OPTIONS -Wall -Wextra)
 if(LEAFWELL_WARNINGS_AS_ERRORS)
   list(APPEND LEAFWELL_WARNING_OPTIONS -Werror)
+  # GCC 12 at -O3 takes std::string concatenation for an overlapping copy (a
+  # false -Wrestrict, GCC bug 105329): still shown, but it stops no build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    list(APPEND LEAFWELL_WARNING_OPTIONS -Wno-error=restrict)
+  endif()
 endif()
 add_compile_options(${LEAFWELL_WARNING_OPTIONS})
 if(LEAFWELL_SANITIZE)
