@@ -205,11 +205,12 @@ int ExportHtml(const Arguments& args) {
         out + ": cannot make the folder" + (made ? " (" + made.message() + ")" : std::string()));
     return kExitInput;
   }
-  for (const auto& [name, text] : HtmlFolder(book)) {
-    if (!WriteText((std::filesystem::path(out) / name).string(), text, inputs, error)) {
-      Complain(std::cerr, "export", error);
-      return kExitInput;
-    }
+  const bool written = HtmlFolder(book, [&](const std::string& name, const std::string& text) {
+    return WriteText((std::filesystem::path(out) / name).string(), text, inputs, error);
+  });
+  if (!written) {
+    Complain(std::cerr, "export", error);
+    return kExitInput;
   }
   return kExitSuccess;
 }

@@ -184,7 +184,8 @@ std::string IndexList(const HtmlBook& book, const Shape& shape) {
   return out;
 }
 
-std::string Document(const HtmlBook& book, const std::string& title, const std::string& body) {
+// The style sheet every file of the book carries, made once.
+std::string BookStyle(const HtmlBook& book) {
   int max_links = 0;
   std::vector<uint8_t> selected;
   for (const CapturedPage& page : book.pages) {
@@ -193,12 +194,17 @@ std::string Document(const HtmlBook& book, const std::string& title, const std::
       selected.push_back(page.selected_colour);
     }
   }
+  return HtmlStyle(book.font, max_links, selected);
+}
+
+std::string Document(const HtmlBook& book, const std::string& style, const std::string& title,
+                     const std::string& body) {
   return "<!DOCTYPE html>\n<html lang=\"" + Escape(book.lang) +
          "\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<meta name=\"generator\" content=\"leafbook\">\n<title>" +
-         Escape(title) + "</title>\n<style>\n" + HtmlStyle(book.font, max_links, selected) +
-         "</style>\n</head>\n<body>\n" + body + "</body>\n</html>\n";
+         Escape(title) + "</title>\n<style>\n" + style + "</style>\n</head>\n<body>\n" + body +
+         "</body>\n</html>\n";
 }
 
 std::string BookName(const HtmlBook& book) {
@@ -215,27 +221,30 @@ std::string HtmlDocument(const HtmlBook& book) {
                      IndexList(book, shape) + "</ol>\n</nav>\n<main>\n";
   for (int n = 1; n <= static_cast<int>(book.pages.size()); ++n)
     body += PageSection(book, n, shape);
-  return Document(book, BookName(book), body + "</main>\n");
+  return Document(book, BookStyle(book), BookName(book), body + "</main>\n");
 }
 
-std::vector<std::pair<std::string, std::string>> HtmlFolder(const HtmlBook& book) {
+bool HtmlFolder(const HtmlBook& book, const FileWriter& write) {
   const Shape shape{[](int page) { return "page-" + std::to_string(page) + ".html"; }, 1};
-  std::vector<std::pair<std::string, std::string>> files;
-  files.emplace_back("index.html",
-                     Document(book, BookName(book),
-                              "<main>\n<h1>" + Escape(BookName(book)) +
-                                  "</h1>\n<nav class=\"index\" aria-labelledby=\"index-title\">\n"
-                                  "<h2 id=\"index-title\">Index</h2>\n<ol>\n" +
-                                  IndexList(book, shape) + "</ol>\n</nav>\n</main>\n"));
-  for (int n = 1; n <= static_cast<int>(book.pages.size()); ++n) {
-    const std::string top =
-        "<header class=\"top\"><nav aria-label=\"Book\"><a href=\"index.html\">" +
-        Escape(BookName(book)) + ": index</a></nav></header>\n";
-    files.emplace_back("page-" + std::to_string(n) + ".html",
-                       Document(book, PageName(book, n),
-                                top + "<main>\n" + PageSection(book, n, shape) + "</main>\n"));
+  const std::string style = BookStyle(book);
+  if (!write("index.html",
+             Document(book, style, BookName(book),
+                      "<main>\n<h1>" + Escape(BookName(book)) +
+                          "</h1>\n<nav class=\"index\" aria-labelledby=\"index-title\">\n"
+                          "<h2 id=\"index-title\">Index</h2>\n<ol>\n" +
+                          IndexList(book, shape) + "</ol>\n</nav>\n</main>\n"))) {
+    return false;
   }
-  return files;
+  const std::string top = "<header class=\"top\"><nav aria-label=\"Book\"><a href=\"index.html\">" +
+                          Escape(BookName(book)) + ": index</a></nav></header>\n";
+  for (int n = 1; n <= static_cast<int>(book.pages.size()); ++n) {
+    if (!write("page-" + std::to_string(n) + ".html",
+               Document(book, style, PageName(book, n),
+                        top + "<main>\n" + PageSection(book, n, shape) + "</main>\n"))) {
+      return false;
+    }
+  }
+  return true;
 }
 
 bool IsLanguageTag(const std::string& text) {

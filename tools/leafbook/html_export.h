@@ -7,8 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "tools/leafbook/page_capture.h"
@@ -29,8 +29,10 @@ struct HtmlBook {
 std::string HtmlDocument(const HtmlBook& book);
 
 // One document per page (page-N.html, links to page-M.html) and the index
-// (index.html): file names with their contents.
-std::vector<std::pair<std::string, std::string>> HtmlFolder(const HtmlBook& book);
+// (index.html), each handed to write with its file name as it is made, so
+// that a large book is never held whole; false as soon as write fails.
+using FileWriter = std::function<bool(const std::string& name, const std::string& text)>;
+bool HtmlFolder(const HtmlBook& book, const FileWriter& write);
 
 // Whether text can stand as an HTML lang value (letters, digits and
 // hyphens, as "en" or "pt-BR").

@@ -148,6 +148,11 @@ TEST_F(Cli, ExportHtmlWritesAFolderOrOneFile) {
     EXPECT_NE(ReadText(site + "/" + name).find("<html lang=\"de\">"), std::string::npos) << name;
   }
   EXPECT_NE(ReadText(site + "/page-1.html").find("href=\"page-2.html\""), std::string::npos);
+  // A page that cannot be written stops the export with its reason.
+  const std::string blocked = folder.File("blocked");
+  std::filesystem::create_directories(blocked + "/page-2.html");
+  EXPECT_EQ(Leafbook(html + " -o " + blocked, folder), 1);
+  EXPECT_NE(ReadText(folder.File("err.txt")).find("page-2.html"), std::string::npos);
   const std::string one = folder.File("two.HTML");
   ASSERT_EQ(Leafbook(html + " -o " + one + " --mono", folder), 0);
   EXPECT_NE(ReadText(one).find("id=\"page-2\""), std::string::npos);

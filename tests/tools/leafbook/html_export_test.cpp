@@ -291,7 +291,11 @@ TEST_F(HtmlShape, OneFile) {
 }
 
 TEST_F(HtmlShape, Folder) {
-  const auto files = HtmlFolder(book_);
+  std::vector<std::pair<std::string, std::string>> files;
+  ASSERT_TRUE(HtmlFolder(book_, [&](const std::string& name, const std::string& text) {
+    files.emplace_back(name, text);
+    return true;
+  }));
   ASSERT_EQ(files.size(), 4u);
   EXPECT_EQ(files[0].first, "index.html");
   for (int n = 1; n <= 3; ++n) {
