@@ -74,6 +74,7 @@ before(async () => {
   work = scratch();
   books.handbook = process.env.LEAFWELL_HANDBOOK;
   books.links = build('links.book', work.path('links'));
+  books.adjacent = build('adjacent.book', work.path('adjacent'));
   // Hostile: page 1's window runs off the screen and its first link stands
   // far outside any row; page 3's second link is made to lie on its first.
   books.hostile = damaged(books.links, work.path('hostile'), (bytes, dump) => {
@@ -265,7 +266,7 @@ describe('links', () => {
 });
 
 describe('focus', () => {
-  for (const name of ['handbook', 'links']) {
+  for (const name of ['handbook', 'links', 'adjacent']) {
     test(
         `${name}: Tab goes through the links in their order, each shown as the viewer selects it`,
         async () => {

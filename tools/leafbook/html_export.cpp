@@ -79,13 +79,17 @@ std::string LinkName(const HtmlBook& book, const CapturedPage& page, const Captu
 // The grid: 25 lines of 80 characters, each ended by a newline, runs of one
 // attribute in a span, a link's cells (the first link to claim a cell keeps
 // it) in an anchor that the list's links stand in for in the tab order.
+// Each cell's span names every link whose cells hold it, as where two links
+// share a margin cell the viewer shows it in the colours of the selected one.
 std::string Screen(const CapturedPage& page, const Shape& shape) {
   std::vector<int> owner(page.cells.size(), 0);
+  std::vector<std::string> marks(page.cells.size());
   auto claim = [&](const CellSpan& span, int who) {
     if (!span.on_screen()) return;
     for (int c = span.first_column; c <= span.last_column; ++c) {
-      int& cell = owner[static_cast<size_t>(span.row - 1) * kScreenColumns + (c - 1)];
-      if (cell == 0) cell = who;
+      const size_t at = static_cast<size_t>(span.row - 1) * kScreenColumns + (c - 1);
+      if (owner[at] == 0) owner[at] = who;
+      marks[at] += who == kArrow ? std::string(" next") : " l" + std::to_string(who);
     }
   };
   for (size_t i = 0; i < page.links.size(); ++i)
@@ -108,14 +112,17 @@ std::string Screen(const CapturedPage& page, const Shape& shape) {
                (arrow ? std::string("next") : 'l' + std::to_string(who)) + " " + selected + "\">";
       }
       while (c < end) {
-        const uint8_t attribute = page.cells[row + c] >> 8;
+        const size_t first = row + c;
+        const uint8_t attribute = page.cells[first] >> 8;
         std::string bytes;
-        while (c < end && (page.cells[row + c] >> 8) == attribute) {
+        while (c < end && (page.cells[row + c] >> 8) == attribute &&
+               marks[row + c] == marks[first]) {
           bytes += static_cast<char>(page.cells[row + c] & 0xFF);
           ++c;
         }
         out += "<span class=\"f" + std::to_string(attribute & 15) + " b" +
-               std::to_string(attribute >> 4) + "\">" + Escape(Cp437ToUtf8(bytes)) + "</span>";
+               std::to_string(attribute >> 4) + marks[first] + "\">" + Escape(Cp437ToUtf8(bytes)) +
+               "</span>";
       }
       if (who != 0) out += "</a>";
     }

@@ -70,10 +70,10 @@ std::string HtmlStyle(const std::vector<uint8_t>& font, int max_links,
   // Focus on a link of the list shows on its cells, as the viewer shows the
   // selected link. Kept apart, so a browser without :has still has the rule
   // above.
-  std::string list = ".page:has(.links .next:focus) .screen .next>span";
+  std::string list = ".page:has(.links .next:focus) .screen span.next";
   for (int i = 1; i <= max_links; ++i) {
     const std::string link = ".l" + std::to_string(i);
-    list += ",\n.page:has(.links " + link + ":focus) .screen " + link + ">span";
+    list += ",\n.page:has(.links " + link + ":focus) .screen span" + link;
   }
   css += list + selected;
   return css;
