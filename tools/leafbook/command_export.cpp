@@ -111,8 +111,7 @@ int ExportWeb(const Arguments& args) {
     Complain(std::cerr, "export", viewer_path + ": " + error);
     return kExitInput;
   }
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(html.data()), html.size());
-  if (!WriteOutput(line.get("-o"), bytes, {}, inputs, error)) {
+  if (!WriteOutput(line.get("-o"), html, {}, inputs, error)) {
     Complain(std::cerr, "export", error);
     return kExitInput;
   }
@@ -153,12 +152,6 @@ bool EndsWithHtml(const std::string& path) {
   return false;
 }
 
-bool WriteText(const std::string& path, const std::string& text, const InputFiles& inputs,
-               std::string& error) {
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  return WriteOutput(path, bytes, {}, inputs, error);
-}
-
 int ExportHtml(const Arguments& args) {
   const CommandLine line =
       ParseCommandLine(args, {{"-o", true}, {"--font", true}, {"--mono", false}, {"--lang", true}});
@@ -191,7 +184,7 @@ int ExportHtml(const Arguments& args) {
   }
 
   if (out == "-" || EndsWithHtml(out)) {
-    if (!WriteText(out, HtmlDocument(book), inputs, error)) {
+    if (!WriteOutput(out, HtmlDocument(book), {}, inputs, error)) {
       Complain(std::cerr, "export", error);
       return kExitInput;
     }
@@ -206,7 +199,7 @@ int ExportHtml(const Arguments& args) {
     return kExitInput;
   }
   const bool written = HtmlFolder(book, [&](const std::string& name, const std::string& text) {
-    return WriteText((std::filesystem::path(out) / name).string(), text, inputs, error);
+    return WriteOutput((std::filesystem::path(out) / name).string(), text, {}, inputs, error);
   });
   if (!written) {
     Complain(std::cerr, "export", error);

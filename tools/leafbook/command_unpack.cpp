@@ -69,10 +69,8 @@ int UnpackCommand(const Arguments& args) {
   for (const std::string& warning : unpacked.warnings) {
     std::cerr << line.positional[0] << ": warning: " << warning << '\n';
   }
-  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(unpacked.source.data()),
-                                       unpacked.source.size());
-  if (!WriteOutput(line.get("-o"), bytes, {.replace_existing = line.has("--force")}, inputs,
-                   error)) {
+  if (!WriteOutput(line.get("-o"), unpacked.source, {.replace_existing = line.has("--force")},
+                   inputs, error)) {
     Complain(std::cerr, "unpack", error);
     return kExitInput;
   }

@@ -216,4 +216,10 @@ bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
   return Replace(target, path, info.st_mode & 0777, bytes, error);
 }
 
+bool WriteOutput(const std::string& path, std::string_view text, const OutputOptions& options,
+                 const InputFiles& inputs, std::string& error) {
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  return WriteOutput(path, bytes, options, inputs, error);
+}
+
 }  // namespace leafwell

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "tools/leafbook/input_files.h"
 
@@ -26,6 +27,9 @@ struct OutputOptions {
 
 bool WriteOutput(const std::string& path, std::span<const uint8_t> bytes,
                  const OutputOptions& options, const InputFiles& inputs, std::string& error);
+// The same for a text output (a source, a page): its bytes as they are.
+bool WriteOutput(const std::string& path, std::string_view text, const OutputOptions& options,
+                 const InputFiles& inputs, std::string& error);
 
 // Writes every byte to the descriptor, resuming after interruptions; false
 // with errno set when a write fails.
