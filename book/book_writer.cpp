@@ -232,4 +232,14 @@ std::vector<uint8_t> WriteBook(const BookSpec& book, uint32_t program_size) {
   return out.Take();
 }
 
+std::vector<uint8_t> StandInProgramWithBook(const BookSpec& book, uint32_t program_size) {
+  if (program_size < 2) Refuse("a program part of " + std::to_string(program_size) + " bytes");
+  std::vector<uint8_t> file(program_size, 0);
+  file[0] = 'M';
+  file[1] = 'Z';
+  const std::vector<uint8_t> bytes = WriteBook(book, program_size);
+  file.insert(file.end(), bytes.begin(), bytes.end());
+  return file;
+}
+
 }  // namespace leafwell

@@ -38,4 +38,8 @@ struct BookSpec {
 // The book's bytes, to be appended to a program part of program_size bytes.
 std::vector<uint8_t> WriteBook(const BookSpec& book, uint32_t program_size);
 
+// A whole program file for tests and fuzz seeds: a stand-in program part of
+// program_size bytes ("MZ", then zeros) with the book behind it.
+std::vector<uint8_t> StandInProgramWithBook(const BookSpec& book, uint32_t program_size);
+
 }  // namespace leafwell

@@ -94,12 +94,7 @@ std::vector<SeedBook> SeedBooks() {
 }
 
 std::vector<uint8_t> SeedProgramFile(const BookSpec& book) {
-  std::vector<uint8_t> file(kSeedProgramSize, 0);
-  file[0] = 'M';
-  file[1] = 'Z';
-  const std::vector<uint8_t> bytes = WriteBook(book, kSeedProgramSize);
-  file.insert(file.end(), bytes.begin(), bytes.end());
-  return file;
+  return StandInProgramWithBook(book, kSeedProgramSize);
 }
 
 }  // namespace leafwell

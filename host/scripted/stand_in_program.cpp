@@ -8,12 +8,7 @@
 namespace leafwell {
 
 std::vector<uint8_t> MakeProgramFile(const BookSpec& book) {
-  std::vector<uint8_t> file(kProgramPartSize, 0);
-  file[0] = 'M';
-  file[1] = 'Z';
-  const std::vector<uint8_t> bytes = WriteBook(book, kProgramPartSize);
-  file.insert(file.end(), bytes.begin(), bytes.end());
-  return file;
+  return StandInProgramWithBook(book, kProgramPartSize);
 }
 
 TemporaryFile::TemporaryFile(const std::vector<uint8_t>& contents, const std::string& name) {
