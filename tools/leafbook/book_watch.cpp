@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -18,6 +17,7 @@
 #include "host/terminal/terminal_app.h"
 #include "host/terminal/terminal_session.h"
 #include "pc/simulated/simulated_pc.h"
+#include "tools/leafbook/output_file.h"
 
 namespace leafwell {
 namespace {
@@ -26,17 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr uint8_t kErrorColour = 0x4F;  // white on red
 constexpr int16_t kErrorRow = 25;
-
-bool WriteAll(int fd, const std::vector<uint8_t>& bytes) {
-  size_t written = 0;
-  while (written < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    written += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Thrown from the idle handler when a new book is in the file: it leaves
 // the navigation loop, which then starts again over the new book.
@@ -78,8 +67,9 @@ bool WatchedBook::Rebuild(Diagnostics& diagnostics, std::string& error) {
   // old book until it opens the new one.
   const std::string next = folder_ + "/book.next";
   const int fd = open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0 || !WriteAll(fd, program) || close(fd) != 0 ||
-      rename(next.c_str(), program_.c_str()) != 0) {
+  bool written = fd >= 0 && WriteAll(fd, program.data(), program.size());
+  if (fd >= 0 && close(fd) != 0) written = false;  // closed also after a failed write
+  if (!written || rename(next.c_str(), program_.c_str()) != 0) {
     if (fd >= 0) unlink(next.c_str());
     error = "cannot write the built book into " + folder_;
     return false;

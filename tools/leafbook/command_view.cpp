@@ -1,7 +1,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <iostream>
 
@@ -12,6 +11,7 @@
 #include "tools/leafbook/commands.h"
 #include "tools/leafbook/input_files.h"
 #include "tools/leafbook/markdown_book.h"
+#include "tools/leafbook/output_file.h"
 #include "tools/leafbook/source_parser.h"
 #include "tools/leafbook/viewer_program.h"
 
@@ -69,14 +69,8 @@ class ScratchProgram {
       path_.clear();
       return false;
     }
-    size_t written = 0;
-    while (written < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      written += static_cast<size_t>(n);
-    }
-    if (close(fd) != 0 || written != bytes.size()) {
+    const bool written = WriteAll(fd, bytes.data(), bytes.size());
+    if (close(fd) != 0 || !written) {
       error = "cannot write \"" + path_ + "\"";
       return false;
     }
