@@ -340,9 +340,17 @@ std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width) {
 
 namespace {
 
+// A heading takes at most this many rows of its page; a longer one is cut
+// short, ending in "...".
+constexpr size_t kMaxHeadingRows = 3;
+
 std::vector<LaidRow> HeadingRows(const std::string& heading, int width) {
   if (heading.empty()) return {};
   std::vector<LaidRow> rows = LayParagraph({{heading, true, -1}}, width);
+  for (std::string cut = heading; rows.size() > kMaxHeadingRows;) {
+    cut.resize(std::min(cut.size() - 1, kMaxHeadingRows * static_cast<size_t>(width)) * 9 / 10);
+    rows = LayParagraph({{cut + "...", true, -1}}, width);
+  }
   rows.push_back({});  // a blank row below it
   return rows;
 }
@@ -442,7 +450,7 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
     const std::vector<LaidRow>& part = parts[k - 1].rows;
     page.rows.insert(page.rows.end(), part.begin(), part.end());
     // Every page's foot on the same row.
-    page.rows.resize(rows - foot + 1);
+    if (page.rows.size() < rows - foot + 1) page.rows.resize(rows - foot + 1);
     std::vector<TextRun> nav;
     const auto add = [&](const char* text, const std::string& target) {
       if (!nav.empty()) nav.push_back({kFootSeparator, false, -1});

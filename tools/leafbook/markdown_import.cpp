@@ -23,6 +23,7 @@ namespace fs = std::filesystem;
 constexpr char kBullet[] = "\x07 ";    // •
 constexpr char kQuoteBar[] = "\xb3 ";  // │
 constexpr int kTabStop = 4;
+constexpr size_t kMaxTitle = 200;
 
 // Where a link leads inside the book: a section, at one of its blocks (-1:
 // its start).
@@ -33,8 +34,9 @@ struct Anchor {
 
 struct Section {
   int file = 0;
-  int depth = 0;  // in the contents
-  std::string title;
+  int depth = 0;        // in the contents
+  std::string heading;  // as shown: at the top of its pages, in the contents
+  std::string title;    // its page's: the heading made unique, and cut short
   SourceLocation where;
   std::vector<FlowBlock> blocks;
 };
@@ -612,8 +614,14 @@ class Importer {
     return candidate;
   }
 
+  // A page title is never shown, only looked up: a long heading's is cut,
+  // so that no heading is too long for the format.
   void AllocateTitles() {
-    for (Section& section : sections_) section.title = Unique(section.title);
+    for (Section& section : sections_) {
+      section.heading = section.title;
+      if (section.title.size() > kMaxTitle) section.title = section.title.substr(0, kMaxTitle);
+      section.title = Unique(section.title);
+    }
   }
 
   int LinkTo(const std::string& title) {
@@ -637,7 +645,7 @@ class Importer {
       entry.first_prefix = indent + kBullet;
       entry.prefix = indent + "  ";
       entry.gap_before = s == 1;
-      entry.runs.push_back({sections_[s].title, false, LinkTo(sections_[s].title)});
+      entry.runs.push_back({sections_[s].heading, false, LinkTo(sections_[s].title)});
       root.blocks.push_back(std::move(entry));
     }
   }
@@ -649,7 +657,7 @@ class Importer {
       const std::vector<LaidRow> body = LayBlocks(section.blocks, width_, notes, &first_rows);
       PagePlan plan;
       plan.title = section.title;
-      plan.heading = section.title;
+      plan.heading = section.heading;
       plan.width = width_;
       plan.rows = options_.rows;
       plan.contents = sections_[0].title;

@@ -244,6 +244,22 @@ TEST(PaginateTest, RowsThatBelongTogetherMoveToTheNextPageTogether) {
   EXPECT_EQ(pages[1].rows[2].text, "row 5");
 }
 
+TEST(PaginateTest, AHeadingTooLongIsCutShortAndNoRowIsLost) {
+  std::vector<std::string> targets;
+  PagePlan plan = Plan(targets);
+  plan.heading.clear();
+  for (int i = 0; i < 100; ++i) plan.heading += "word ";
+  const std::vector<LaidPage> pages = Paginate(Body(30), plan);
+  size_t shown = 0;
+  for (const LaidPage& page : pages) {
+    EXPECT_LE(page.rows.size(), 10u);
+    EXPECT_NE(page.rows[2].text.find("..."), std::string::npos) << page.rows[2].text;
+    EXPECT_EQ(page.rows[3].text, "");
+    for (const LaidRow& row : page.rows) shown += row.text.rfind("row ", 0) == 0;
+  }
+  EXPECT_EQ(shown, 30u);
+}
+
 TEST(PaginateTest, ManyPagesKeepEveryPageWithinItsRows) {
   std::vector<std::string> targets;
   PagePlan plan = Plan(targets);
