@@ -1,19 +1,25 @@
 #include "fuzz/viewer_script.h"
 
+#include "keyboard/bios_keys.h"
+
 namespace leafwell {
 
 namespace {
 
-struct Key {
-  uint8_t character, scan;
-};
-
-// In the order of the script_byte constants.
-constexpr Key kNamedKeys[16] = {
-    {0x09, 0x0F}, {0x00, 0x0F}, {0x0D, 0x1C}, {0x20, 0x39}, {0x00, 0x49}, {0x00, 0x51},
-    {0x00, 0x48}, {0x00, 0x50}, {0x00, 0x4B}, {0x00, 0x4D}, {0x00, 0x47}, {0x00, 0x4F},
-    {0x1B, 0x01}, {0x0A, 0x1C}, {0x08, 0x0E}, {0x00, 0x03},
-};
+// In the order of the script_byte constants, as the keyboard BIOS gives them.
+KeyStroke NamedScriptKey(uint8_t b) {
+  static const KeyStroke keys[16] = {
+      Named(NamedKey::kTab, {}),       Named(NamedKey::kTab, {.shift = true}),
+      Named(NamedKey::kEnter, {}),     ByteKey(' '),
+      Named(NamedKey::kPageUp, {}),    Named(NamedKey::kPageDown, {}),
+      Named(NamedKey::kUp, {}),        Named(NamedKey::kDown, {}),
+      Named(NamedKey::kLeft, {}),      Named(NamedKey::kRight, {}),
+      Named(NamedKey::kHome, {}),      Named(NamedKey::kEnd, {}),
+      Named(NamedKey::kEscape, {}),    Named(NamedKey::kEnter, {.ctrl = true}),
+      Named(NamedKey::kBackspace, {}), ByteKey(0x00),
+  };
+  return keys[b];
+}
 
 // The mouse driver's units per text cell on an 80-column screen.
 constexpr uint16_t kCellUnits = 8;
@@ -26,7 +32,8 @@ bool ScriptPlayer::PlayNext(SimulatedPc& pc) {
   if (next_ >= script_.size()) return false;
   const uint8_t b = script_[next_++];
   if (b < 0x10) {
-    pc.PushKey(kNamedKeys[b].character, kNamedKeys[b].scan);
+    const KeyStroke key = NamedScriptKey(b);
+    pc.PushKey(key.character, key.scan);
   } else if (b < 0x80) {
     pc.PushKey(b, 0);
   } else if (b < 0xA0) {
