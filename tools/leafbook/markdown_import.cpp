@@ -289,7 +289,6 @@ class Importer {
       case MD_BLOCK_CODE:
         mode_ = Mode::kCode;
         raw_.clear();
-        raw_where_ = where_;
         break;
       case MD_BLOCK_HTML:
         mode_ = Mode::kHtml;
@@ -495,6 +494,7 @@ class Importer {
     Locate(text);
     const std::string piece(text, size);
     if (mode_ == Mode::kCode || mode_ == Mode::kHtml) {
+      if (raw_.empty()) raw_where_ = where_;  // messages point at the block's first line
       raw_ += piece;
       return 0;
     }
