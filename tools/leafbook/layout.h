@@ -6,8 +6,9 @@
 // ends beside a blank, the marker takes the blank's place; elsewhere it is
 // a cell of its own, and wrapping counts it. A span broken across rows is
 // closed at the row's end and opened again on the next. A link's text stays
-// on one row and has a blank cell (or the row's edge) on either side, since
-// the link colour covers one cell beside its text.
+// on one row (one longer than a row becomes a link on each row it needs,
+// broken at a blank where it has one) and has a blank cell (or the row's
+// edge) on either side, since the link colour covers one cell beside it.
 #pragma once
 
 #include <functional>
