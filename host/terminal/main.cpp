@@ -2,8 +2,8 @@
 // terminal it runs in. Its own file is the running executable. The plain
 // viewer, with no book behind it, answers --help and --version; a book
 // program passes every argument to the book as its command tail.
+#include <errno.h>
 #include <limits.h>
-#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -20,6 +20,21 @@ constexpr char kUsage[] =
     "pages in this terminal ('PROGRAM /B' in monochrome colours). See\n"
     "leafwell(1) and leafbook(1).\n";
 
+constexpr char kVersion[] = "leafwell (Leafwell) " LEAFWELL_VERSION "\n";
+
+// Writes text to standard output; the exit code, 1 when it could not.
+int Print(const char* text) {
+  size_t length = strlen(text);
+  while (length > 0) {
+    const ssize_t n = write(STDOUT_FILENO, text, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 1;
+    text += n;
+    length -= static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -27,14 +42,8 @@ int main(int argc, char** argv) {
   const ssize_t length = readlink("/proc/self/exe", own, sizeof own - 1);
   own[length > 0 ? length : 0] = '\0';
   if (argc == 2 && !leafwell::ProgramHasBook(own)) {
-    if (strcmp(argv[1], "--version") == 0) {
-      fputs("leafwell (Leafwell) " LEAFWELL_VERSION "\n", stdout);
-      return fflush(stdout) == 0 ? 0 : 1;
-    }
-    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) {
-      fputs(kUsage, stdout);
-      return fflush(stdout) == 0 ? 0 : 1;
-    }
+    if (strcmp(argv[1], "--version") == 0) return Print(kVersion);
+    if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) return Print(kUsage);
   }
   // The command tail as DOS keeps it: what follows the program's name,
   // blank first.

@@ -3,7 +3,6 @@
 #include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -115,8 +114,11 @@ int RunViewerInTerminal(const char* program_file, const char* command_tail) {
   TerminalSession session(pc, options);
   const char* term = getenv("TERM");
   if (session.has_terminal() && !TerminalCanAddressCursor(term)) {
-    fprintf(stderr, "leafwell: needs a terminal that can address the cursor (TERM is %s)\n",
-            term != nullptr && *term != '\0' ? term : "not set");
+    ByteBuffer message;
+    message += "leafwell: needs a terminal that can address the cursor (TERM is ";
+    message += term != nullptr && *term != '\0' ? term : "not set";
+    message += ")\n";
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, message.data(), message.size());
     return 1;
   }
   pc.SetStdoutSink([&session](const char* text, size_t length) { session.Print(text, length); });

@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,7 +93,11 @@ void TerminalSession::FlushPrinted() {
       // A full or closed standard output: said once on standard error; the
       // viewer runs on and ends as it would.
       if (!told_output_lost_) {
-        fprintf(stderr, "leafwell: standard output: %s\n", strerror(n < 0 ? errno : ENOSPC));
+        ByteBuffer message;
+        message += "leafwell: standard output: ";
+        message += strerror(n < 0 ? errno : ENOSPC);
+        message += '\n';
+        [[maybe_unused]] const ssize_t said = write(STDERR_FILENO, message.data(), message.size());
         told_output_lost_ = true;
       }
       break;
@@ -244,7 +247,8 @@ void TerminalSession::Idle() {
   FlushPrinted();
   if (!has_terminal_ || gone_) {
     if (!has_terminal_ && !told_no_terminal_) {
-      fputs("leafwell: no terminal to show the pages on\n", stderr);
+      static constexpr char kNoTerminal[] = "leafwell: no terminal to show the pages on\n";
+      [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kNoTerminal, sizeof kNoTerminal - 1);
       told_no_terminal_ = true;
     }
     // Nothing can be shown or typed: the viewer is led out as by Esc.

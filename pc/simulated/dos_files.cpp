@@ -2,7 +2,6 @@
 // (host_file.h), and critical errors injected through the interrupt 24h
 // vector.
 #include <limits.h>
-#include <stdio.h>
 #include <string.h>
 
 #include "pc/simulated/host_file.h"
@@ -27,15 +26,19 @@ bool HostPath(const MachineConfig& config, const char* name, char (&out)[PATH_MA
       strlen(name) > 2 && name[1] == ':' &&
       ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')) &&
       strpbrk(name, "/\\") == nullptr;
-  int length;
-  if (!drive_relative) {
-    length = snprintf(out, sizeof out, "%s", name);
-  } else {
+  ByteBuffer path;
+  if (drive_relative) {
     const char* dir = config.drive_directory.empty() ? "." : config.drive_directory.c_str();
-    const bool slash = dir[strlen(dir) - 1] == '/';
-    length = snprintf(out, sizeof out, "%s%s%s", dir, slash ? "" : "/", name + 2);
+    path += dir;
+    if (dir[strlen(dir) - 1] != '/') path += '/';
+    path += name + 2;
+  } else {
+    path += name;
   }
-  return length >= 0 && static_cast<size_t>(length) < sizeof out;
+  if (path.size() >= sizeof out) return false;
+  memcpy(out, path.data(), path.size());
+  out[path.size()] = '\0';
+  return true;
 }
 
 DosResult Failed(uint16_t error) { return DosResult{true, error}; }

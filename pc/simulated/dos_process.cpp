@@ -2,7 +2,6 @@
 // (19h), the program segment prefix (62h) with its command tail and
 // environment block, vectors (35h/25h), program end (4Ch) and the standard
 // output handle's sink.
-#include <stdio.h>
 #include <string.h>
 
 #include "pc/simulated/machine_state.h"
@@ -42,18 +41,24 @@ void SimulatedPc::State::LayOutProcess() {
   // list, a word (count of strings that follow, 1), and from DOS 3 on the
   // program's own path; under DOS 2 nothing stands behind the word.
   const char drive = static_cast<char>('A' + c.current_drive);
-  char block[layout::kEnvironmentBytes] = {};
-  int length = snprintf(block, sizeof block, "COMSPEC=%c:\\COMMAND.COM%cPATH=%c:\\%c%c\x01%c",
-                        drive, '\0', drive, '\0', '\0', '\0');
-  if (c.dos_major >= 3) {
-    // The path and its NUL, cut where the block ends (its last byte stays 0).
-    const size_t room = sizeof block - 1 - static_cast<size_t>(length);
-    const size_t path = c.own_path.size() + 1 < room ? c.own_path.size() + 1 : room;
-    memcpy(block + length, c.own_path.c_str(), path);
-    length += static_cast<int>(path);
-  }
+  ByteBuffer block;
+  block += "COMSPEC=";
+  block += drive;
+  block += ":\\COMMAND.COM";
+  block += '\0';
+  block += "PATH=";
+  block += drive;
+  block += ":\\";
+  block += '\0';
+  block += '\0';    // the end of the list
+  block += '\x01';  // the count word
+  block += '\0';
+  if (c.dos_major >= 3) block.append(c.own_path.c_str(), c.own_path.size() + 1);
+  // Cut where the block ends; its last byte stays 0.
+  const size_t length =
+      block.size() < layout::kEnvironmentBytes - 1u ? block.size() : layout::kEnvironmentBytes - 1u;
   const uint32_t env = Linear(layout::kEnvironmentSegment, 0);
-  for (int i = 0; i < length; ++i) {
+  for (size_t i = 0; i < length; ++i) {
     Poke(env + static_cast<uint32_t>(i), static_cast<uint8_t>(block[i]));
   }
 }
