@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "tools/leafbook/input_files.h"
+
 namespace leafwell {
 
 std::string CommandLine::get(const std::string& name, const std::string& otherwise) const {
@@ -71,6 +73,14 @@ int UsageError(const std::string& command, const std::string& message) {
   Complain(std::cerr, command, message);
   std::cerr << "Try 'leafbook " << command << " --help'.\n";
   return kExitUsage;
+}
+
+bool ReadInput(InputFiles& inputs, const std::string& command, const std::string& path,
+               std::vector<uint8_t>& bytes) {
+  std::string error;
+  if (inputs.Read(path, bytes, error)) return true;
+  Complain(std::cerr, command, error);
+  return false;
 }
 
 }  // namespace leafwell

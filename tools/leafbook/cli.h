@@ -2,6 +2,7 @@
 // and how messages are printed.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -35,6 +36,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 
 // Prints "leafbook COMMAND: message" to the stream.
 void Complain(std::ostream& out, const std::string& command, const std::string& message);
+
+class InputFiles;
+
+// Reads a command's input file into bytes; when it cannot, says why with
+// Complain on standard error.
+bool ReadInput(InputFiles& inputs, const std::string& command, const std::string& path,
+               std::vector<uint8_t>& bytes);
 
 // For bad usage: the complaint, then "Try 'leafbook COMMAND --help'." Returns kExitUsage.
 int UsageError(const std::string& command, const std::string& message);

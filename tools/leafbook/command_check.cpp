@@ -36,11 +36,7 @@ int CheckCommand(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
-  std::string error;
-  if (!inputs.Read(path, file, error)) {
-    Complain(std::cerr, "check", error);
-    return kExitInput;
-  }
+  if (!ReadInput(inputs, "check", path, file)) return kExitInput;
   const BookReadResult read = ReadBook(file);
   if (!read.book) {
     std::cerr << path << ": error: " << read.error << '\n';

@@ -32,11 +32,7 @@ int DumpCommand(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
-  std::string error;
-  if (!inputs.Read(line.positional[0], file, error)) {
-    Complain(std::cerr, "dump", error);
-    return kExitInput;
-  }
+  if (!ReadInput(inputs, "dump", line.positional[0], file)) return kExitInput;
   const BookReadResult read = ReadBook(file);
   if (!read.book) {
     std::cerr << line.positional[0] << ": error: " << read.error << '\n';

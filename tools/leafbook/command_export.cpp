@@ -75,11 +75,8 @@ int ExportWeb(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
+  if (!ReadInput(inputs, "export", path, file)) return kExitInput;
   std::string error;
-  if (!inputs.Read(path, file, error)) {
-    Complain(std::cerr, "export", error);
-    return kExitInput;
-  }
   WebPageParts parts;
   if (!CutBook(file, parts.book, error)) {
     std::cerr << path << ": error: " << error << '\n';
@@ -166,11 +163,8 @@ int ExportHtml(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
+  if (!ReadInput(inputs, "export", path, file)) return kExitInput;
   std::string error;
-  if (!inputs.Read(path, file, error)) {
-    Complain(std::cerr, "export", error);
-    return kExitInput;
-  }
   Cp437Font font = BuiltinFont();
   if (line.has("--font") && !LoadPsfFont(line.get("--font"), font, inputs, error)) {
     Complain(std::cerr, "export", error);

@@ -44,11 +44,8 @@ int UnpackCommand(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
+  if (!ReadInput(inputs, "unpack", line.positional[0], file)) return kExitInput;
   std::string error;
-  if (!inputs.Read(line.positional[0], file, error)) {
-    Complain(std::cerr, "unpack", error);
-    return kExitInput;
-  }
   const BookReadResult read = ReadBook(file);
   if (!read.book) {
     std::cerr << line.positional[0] << ": error: " << read.error << '\n';

@@ -124,11 +124,8 @@ int ViewCommand(const Arguments& args) {
   const std::string& path = line.positional[0];
   InputFiles inputs;
   std::vector<uint8_t> file;
+  if (!ReadInput(inputs, "view", path, file)) return kExitInput;
   std::string error;
-  if (!inputs.Read(path, file, error)) {
-    Complain(std::cerr, "view", error);
-    return kExitInput;
-  }
   const bool watch = line.has("--watch");
   if (IsProgramOrBook(file)) {
     if (watch) return UsageError("view", "--watch takes a book source or Markdown, not a book");
