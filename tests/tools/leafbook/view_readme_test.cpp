@@ -4,20 +4,22 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "leafbook_script.h"
 #include "leafbook_test_support.h"
 #include "pty_program.h"
 #include "view_test_support.h"
 
-#ifdef LEAFBOOK_PROGRAM
-
 namespace leafwell {
 namespace {
 
-TEST(Readme, BuildsIntoAProgramThatShowsItsContentsAndSections) {
+// Skips, with a message, in a build that makes no leafbook program.
+class Readme : public RunsLeafbook {};
+
+TEST_F(Readme, BuildsIntoAProgramThatShowsItsContentsAndSections) {
   ScratchFolder folder;
   const std::string readme = folder.File("readme");
   const PlainRun build = RunWithoutTerminal(
-      {LEAFBOOK_PROGRAM, "build", std::string(LEAFWELL_SOURCE_DIR) + "/README.md", "-o", readme},
+      {kLeafbookUnderTest, "build", std::string(LEAFWELL_SOURCE_DIR) + "/README.md", "-o", readme},
       {});
   ASSERT_TRUE(WIFEXITED(build.status) && WEXITSTATUS(build.status) == 0) << build.err;
 
@@ -48,5 +50,3 @@ TEST(Readme, BuildsIntoAProgramThatShowsItsContentsAndSections) {
 
 }  // namespace
 }  // namespace leafwell
-
-#endif  // LEAFBOOK_PROGRAM

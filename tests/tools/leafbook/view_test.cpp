@@ -4,21 +4,23 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include "leafbook_script.h"
 #include "leafbook_test_support.h"
 #include "pty_program.h"
 #include "view_test_support.h"
 
-#ifdef LEAFBOOK_PROGRAM
-
 namespace leafwell {
 namespace {
 
-TEST(View, ASourceIsBuiltAndShown) {
+// Skips, with a message, in a build that makes no leafbook program.
+class View : public RunsLeafbook {};
+
+TEST_F(View, ASourceIsBuiltAndShown) {
   ScratchFolder folder;
   const std::string source =
       folder.Write("two.book", "= One\nThe first page, [on](Two).\n= Two\nThe second page.\n");
   SpawnOptions options;
-  options.args = {LEAFBOOK_PROGRAM, "view", source};
+  options.args = {kLeafbookUnderTest, "view", source};
   options.env = {"TMPDIR=" + folder.File("")};
   PtyProgram program(options);
   ASSERT_TRUE(program.PumpUntil([&] { return ScreenHas(program.terminal(), "The first page"); }))
@@ -34,10 +36,10 @@ TEST(View, ASourceIsBuiltAndShown) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.File("")), {}), 1);
 }
 
-TEST(View, ASourceWithAnErrorShowsNothing) {
+TEST_F(View, ASourceWithAnErrorShowsNothing) {
   ScratchFolder folder;
   const std::string source = folder.Write("bad.book", "= One\n[x](Nowhere)\n");
-  const PlainRun run = RunWithoutTerminal({LEAFBOOK_PROGRAM, "view", source}, {});
+  const PlainRun run = RunWithoutTerminal({kLeafbookUnderTest, "view", source}, {});
   ASSERT_TRUE(WIFEXITED(run.status));
   EXPECT_EQ(WEXITSTATUS(run.status), 1);
   EXPECT_NE(run.err.find(source + ":2:5: error: no page is titled \"Nowhere\""), std::string::npos)
@@ -47,5 +49,3 @@ TEST(View, ASourceWithAnErrorShowsNothing) {
 
 }  // namespace
 }  // namespace leafwell
-
-#endif  // LEAFBOOK_PROGRAM

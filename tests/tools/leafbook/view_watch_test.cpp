@@ -7,11 +7,10 @@
 
 #include <cstdio>
 
+#include "leafbook_script.h"
 #include "leafbook_test_support.h"
 #include "pty_program.h"
 #include "view_test_support.h"
-
-#ifdef LEAFBOOK_PROGRAM
 
 namespace leafwell {
 namespace {
@@ -22,12 +21,12 @@ void SaveByRename(const ScratchFolder& folder, const std::string& name, const st
   ASSERT_EQ(std::rename(temporary.c_str(), folder.File(name).c_str()), 0);
 }
 
-class Watch : public testing::Test {
+class Watch : public RunsLeafbook {
  protected:
   void Start(const std::string& name, const std::string& text) {
     source_ = folder_.Write(name, text);
     SpawnOptions options;
-    options.args = {LEAFBOOK_PROGRAM, "view", "--watch", source_};
+    options.args = {kLeafbookUnderTest, "view", "--watch", source_};
     options.env = {"TMPDIR=" + scratch_.File("")};
     program_ = std::make_unique<PtyProgram>(options);
   }
@@ -105,5 +104,3 @@ TEST_F(Watch, MarkdownIsLaidOutAgainOnEverySave) {
 
 }  // namespace
 }  // namespace leafwell
-
-#endif  // LEAFBOOK_PROGRAM
