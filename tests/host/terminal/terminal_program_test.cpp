@@ -125,6 +125,30 @@ class TerminalProgramTest : public ::testing::Test {
     ExpectShowsFrame(program);
   }
 
+  // Sends each key in turn and waits until the PC has it, with the codes the
+  // BIOS gives for it.
+  struct KeyCase {
+    const char* name;
+    std::string sent;
+    unsigned character, scan;
+  };
+  void ExpectEachKeyReachesThePc(PtyProgram& program, const std::vector<KeyCase>& cases) {
+    unsigned given = last_->keys;
+    for (const KeyCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      program.Send(c.sent);
+      ++given;
+      ASSERT_TRUE(program.PumpUntil([&] {
+        const std::optional<Dump> dump = ReadDump(dump_);
+        return dump && dump->keys == given;
+      })) << "the key did not reach the PC";
+      const std::optional<Dump> dump = ReadDump(dump_);
+      ASSERT_TRUE(dump.has_value());
+      EXPECT_EQ(dump->last_character, c.character);
+      EXPECT_EQ(dump->last_scan, c.scan);
+    }
+  }
+
   static void ExpectRestored(PtyProgram& program) {
     EmulatedTerminal& t = program.terminal();
     EXPECT_FALSE(t.alternate_screen()) << "still on the alternate screen";
@@ -371,11 +395,7 @@ void AnswerAsAModernTerminal(PtyProgram& program) {
 }
 
 TEST_F(TerminalProgramTest, KeyboardProtocolKeysWhereTheTerminalSpeaksIt) {
-  const struct {
-    const char* name;
-    const char* sent;
-    unsigned character, scan;
-  } cases[] = {
+  const std::vector<KeyCase> cases = {
       {"Tab", "\x1b[9u", 0x09, 0x0F},       {"Shift-Tab", "\x1b[9;2u", 0x00, 0x0F},
       {"Ctrl-A", "\x1b[97;5u", 0x01, 0x1E}, {"Alt-X", "\x1b[120;3u", 0x00, 0x2D},
       {"letter", "q", 'q', 0x10},           {"Shift letter", "\x1b[113;2u", 'Q', 0x10},
@@ -386,20 +406,7 @@ TEST_F(TerminalProgramTest, KeyboardProtocolKeysWhereTheTerminalSpeaksIt) {
   PtyProgram program(Options());
   ExpectShowsFrame(program);
   AnswerAsAModernTerminal(program);
-  unsigned given = last_->keys;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    program.Send(c.sent);
-    ++given;
-    ASSERT_TRUE(program.PumpUntil([&] {
-      const std::optional<Dump> dump = ReadDump(dump_);
-      return dump && dump->keys == given;
-    })) << "the key did not reach the PC";
-    const std::optional<Dump> dump = ReadDump(dump_);
-    ASSERT_TRUE(dump.has_value());
-    EXPECT_EQ(dump->last_character, c.character);
-    EXPECT_EQ(dump->last_scan, c.scan);
-  }
+  ExpectEachKeyReachesThePc(program, cases);
   // Every frame since the answers between the synchronized output marks.
   const std::string since = program.output().substr(program.output().find(kProtocolPush));
   EXPECT_GT(Count(since, kSyncBegin), 0u);
@@ -655,11 +662,7 @@ TEST_F(TerminalProgramTest, NonUtf8LocaleDrawsAscii) {
 }
 
 TEST_F(TerminalProgramTest, TypedCharactersReachThePcAsTheirCodePageBytes) {
-  const struct {
-    const char* name;
-    std::string typed;
-    unsigned character, scan;
-  } cases[] = {
+  const std::vector<KeyCase> cases = {
       {"e acute", "\u00E9", 0x82, 0x00},
       {"light shade", "\u2591", 0xB0, 0x00},
       {"Greek small beta, as sharp s", "\u03B2", 0xE1, 0x00},
@@ -670,20 +673,7 @@ TEST_F(TerminalProgramTest, TypedCharactersReachThePcAsTheirCodePageBytes) {
   };
   PtyProgram program(Options());
   ExpectShowsFrame(program);
-  unsigned given = last_->keys;
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    program.Send(c.typed);
-    ++given;
-    ASSERT_TRUE(program.PumpUntil([&] {
-      const std::optional<Dump> dump = ReadDump(dump_);
-      return dump && dump->keys == given;
-    })) << "the key did not reach the PC";
-    const std::optional<Dump> dump = ReadDump(dump_);
-    ASSERT_TRUE(dump.has_value());
-    EXPECT_EQ(dump->last_character, c.character);
-    EXPECT_EQ(dump->last_scan, c.scan);
-  }
+  ExpectEachKeyReachesThePc(program, cases);
 }
 
 TEST_F(TerminalProgramTest, MouseSwitchOffLeavesTheTerminalsMouseAlone) {
