@@ -24,26 +24,25 @@ namespace fs = std::filesystem;
 
 class Dos : public testing::Test {
  protected:
-  Dos() { config_.drive_directory = dir_.string(); }
+  Dos() { config_.drive_directory = folder_.path().string(); }
   void MakeFile(const std::string& name, const std::string& bytes, bool read_only = false) {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    if (read_only) fs::permissions(dir_ / name, fs::perms::owner_read | fs::perms::group_read);
+    const std::string file = folder_.Write(name, bytes);
+    if (read_only) fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
   }
-  std::string Host(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Host(const std::string& name) const { return folder_.File(name); }
   std::string Contents(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
+    std::ifstream in(Host(name), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
   ScratchFolder folder_;
-  const fs::path dir_ = folder_.path();
   MachineConfig config_;
 };
 
 TEST_F(Dos, OpenAnswersHandlesAndErrorCodes) {
   MakeFile("book.exe", "0123456789");
   MakeFile("readonly.bin", "ro", true);
-  fs::create_directory(dir_ / "sub");
+  fs::create_directory(Host("sub"));
   struct Case {
     std::string name;
     uint8_t mode;
@@ -332,7 +331,7 @@ TEST_P(CriticalError, TheInt24AnswerDecidesTheNextFileCall) {
       const DosResult r = pc.DosCreate("C:fresh.exe", 0);
       failed = r.failed;
       value = r.value;
-      EXPECT_EQ(fs::exists(dir_ / "fresh.exe"), !r.failed);
+      EXPECT_EQ(fs::exists(Host("fresh.exe")), !r.failed);
       break;
     }
     case Call::kRead: {
