@@ -20,4 +20,9 @@ std::string Cp437ToUtf8(const std::string& bytes) {
   return out;
 }
 
+std::string AsciiLower(std::string text) {
+  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+  return text;
+}
+
 }  // namespace leafwell

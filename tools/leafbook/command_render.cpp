@@ -46,11 +46,6 @@ Options:
 Exit status: 0 drawn, 1 no book in FILE or a file problem, 2 bad usage.
 )";
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return text;
-}
-
 // The number of the page whose title is the UTF-8 text title, or 0 with a
 // message (naming a title that differs only in case, when there is one).
 int PageTitled(const RawBook& book, const std::string& title, std::string& message) {
@@ -58,7 +53,7 @@ int PageTitled(const RawBook& book, const std::string& title, std::string& messa
   for (size_t p = 0; p < book.pages.size(); ++p) {
     const std::string own = Cp437ToUtf8(book.pages[p].title);
     if (own == title) return static_cast<int>(p) + 1;
-    if (near.empty() && Lower(own) == Lower(title)) near = own;
+    if (near.empty() && AsciiLower(own) == AsciiLower(title)) near = own;
   }
   message = "no page is titled \"" + title + "\"";
   if (!near.empty()) message += "; did you mean \"" + near + "\"?";

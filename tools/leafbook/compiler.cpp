@@ -22,11 +22,6 @@ const std::optional<Located<T>>& Pick(const std::optional<Located<T>>& page,
 
 std::string Quoted(const std::string& cp437) { return '"' + Cp437ToUtf8(cp437) + '"'; }
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-  return text;
-}
-
 class Compiler {
  public:
   Compiler(const SourceBook& source, Diagnostics& diagnostics, const CompileOptions& options)
@@ -68,7 +63,7 @@ class Compiler {
                                             " is already used by the page at " + first.file + ":" +
                                             std::to_string(first.line));
       }
-      lower_titles_.emplace(Lower(title.value), title.value);
+      lower_titles_.emplace(AsciiLower(title.value), title.value);
     }
   }
 
@@ -77,7 +72,7 @@ class Compiler {
     const auto found = titles_.find(target.title);
     if (found != titles_.end()) return found->second;
     std::string message = "no page is titled " + Quoted(target.title);
-    const auto near = lower_titles_.find(Lower(target.title));
+    const auto near = lower_titles_.find(AsciiLower(target.title));
     if (near != lower_titles_.end()) message += "; did you mean " + Quoted(near->second) + "?";
     diagnostics_.Error(target.where, message);
     return -1;  // reported; kept out of the limits check

@@ -1,7 +1,6 @@
 #include "tools/leafbook/markdown_book.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "codepage/cp437.h"
 #include "codepage/text.h"
@@ -14,11 +13,6 @@
 namespace leafwell {
 namespace {
 
-std::string Lower(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return text;
-}
-
 bool EndsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -26,7 +20,7 @@ bool EndsWith(const std::string& text, const std::string& end) {
 }  // namespace
 
 bool IsMarkdownName(const std::string& path) {
-  const std::string name = Lower(path);
+  const std::string name = AsciiLower(path);
   return EndsWith(name, ".md") || EndsWith(name, ".markdown");
 }
 
