@@ -38,6 +38,9 @@ class FrameRenderer {
   // is centred on a larger terminal.
   int top() const { return top_; }
   int left() const { return left_; }
+  // How a PC character is written to this terminal (UTF-8 or its ASCII
+  // stand-in); byte 00h is a blank.
+  const Utf8Glyph& glyph(uint8_t c) const { return glyphs_[c]; }
 
  private:
   void MoveTo(int row, int column, const Frame& frame, ByteBuffer& out);

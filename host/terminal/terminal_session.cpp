@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include "book/page_title.h"
-#include "codepage/cp437.h"
-#include "host/terminal/ascii_stand_ins.h"
 #include "host/terminal/signal_watch.h"
 
 namespace leafwell {
@@ -63,12 +61,8 @@ void TerminalSession::AppendTitle(ByteBuffer& out) {
   // OSC 2: the title's glyphs, which hold no control character.
   out += "\x1b]2;";
   for (size_t i = 0; i < length; ++i) {
-    if (options_.render.utf8) {
-      const Utf8Glyph& glyph = Cp437Utf8(title[i]);
-      out.append(glyph.bytes, glyph.length);
-    } else {
-      out += title[i] == 0 ? ' ' : Cp437Ascii(title[i]);
-    }
+    const Utf8Glyph& glyph = renderer_.glyph(title[i]);
+    out.append(glyph.bytes, glyph.length);
   }
   out += "\x1b\\";
 }
