@@ -42,8 +42,6 @@ namespace {
 constexpr char kOwnPath[] = "/LEAFWELL.EXE";
 constexpr uint32_t kVideoBase = 0xB8000;
 constexpr uint16_t kCells = 80 * 25;
-constexpr uint16_t kColumnUnits = 8;  // mouse driver units per cell in 80 columns
-constexpr uint16_t kRowUnits = 8;
 
 // Input events as the page encodes them: the kind in the top byte.
 enum EventKind : uint32_t {
@@ -91,8 +89,8 @@ void Apply(SimulatedPc& pc, uint32_t event, bool& pointer_moved) {
     }
     case kMoveEvent:
       pointer_moved = true;
-      pc.MoveMouse(static_cast<uint16_t>((event & 0xFF) * kColumnUnits),
-                   static_cast<uint16_t>(((event >> 8) & 0xFF) * kRowUnits));
+      pc.MoveMouseToCell(static_cast<uint16_t>(event & 0xFF),
+                         static_cast<uint16_t>((event >> 8) & 0xFF));
       break;
     case kButtonEvent:
       pc.SetMouseButton(static_cast<int>((event >> 8) & 3), (event & 1) != 0);
