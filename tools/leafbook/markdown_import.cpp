@@ -359,9 +359,7 @@ class Importer {
   void Heading() {
     std::string title;
     for (const TextRun& run : paragraph_.runs) title += run.text;
-    title = CollapseBlanks(title);
-    const size_t first = title.find_first_not_of(' ');
-    title = first == std::string::npos ? std::string() : title.substr(first);
+    title = CollapseBlanks(title);  // no blanks at either end
     std::string slug = HeadingSlug(heading_utf8_);
     const int seen = slug_counts_[slug]++;
     if (seen > 0) slug += "-" + std::to_string(seen);
@@ -437,7 +435,6 @@ class Importer {
 
   void TableBlock() {
     FlowBlock block = BeginBlock(FlowBlock::Kind::kVerbatim);
-    block.break_wide = false;
     const int room = width_ - static_cast<int>(block.prefix.size());
     bool fits = true;
     block.rows = DrawTable(table_.rows, table_.aligns, table_.head_rows, room, fits);
