@@ -55,11 +55,16 @@ std::optional<NameRecordSettings> NameRecordAgainst(std::span<const uint8_t> pro
   return settings;
 }
 
-std::string DefaultViewerPath() {
+std::string ToolFolder() {
   std::error_code code;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
-  if (code) return "leafwell";
-  return (self.parent_path() / "leafwell").string();
+  return code ? std::string() : self.parent_path().string();
+}
+
+std::string DefaultViewerPath() {
+  const std::string folder = ToolFolder();
+  if (folder.empty()) return "leafwell";
+  return (std::filesystem::path(folder) / "leafwell").string();
 }
 
 // LEAFBOOK_DATA_FROM_BIN, the data folder relative to the programs' folder,
@@ -72,10 +77,11 @@ std::string ViewerPath(const std::string& given) {
                      : given == "windows" ? "windows/LEAFWELL.EXE"
                      : given == "web"     ? "web/leafwell-web.html"
                                           : nullptr;
-  if (!file) return given;
-  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
-  if (code) return given;
-  return (self.parent_path() / LEAFBOOK_DATA_FROM_BIN / file).lexically_normal().string();
+  const std::string folder = ToolFolder();
+  if (!file || folder.empty()) return given;
+  return (std::filesystem::path(folder) / LEAFBOOK_DATA_FROM_BIN / file)
+      .lexically_normal()
+      .string();
 }
 
 }  // namespace leafwell

@@ -36,6 +36,9 @@ struct NameRecordSettings {
 std::optional<NameRecordSettings> NameRecordAgainst(std::span<const uint8_t> program,
                                                     std::span<const uint8_t> viewer);
 
+// The folder that holds this tool's own program file; "" when it is unknown.
+std::string ToolFolder();
+
 // The viewer program beside this tool: "leafwell" in its directory.
 std::string DefaultViewerPath();
 
