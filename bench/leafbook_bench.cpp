@@ -14,9 +14,9 @@
 #include "book/book_reader.h"
 #include "book/limits.h"
 #include "book/name_record.h"
-#include "tools/leafbook/book_check.h"
-#include "tools/leafbook/build_book.h"
-#include "tools/leafbook/unpack.h"
+#include "tools/leafbook/program/book_check.h"
+#include "tools/leafbook/program/build_book.h"
+#include "tools/leafbook/program/unpack.h"
 
 namespace leafwell {
 namespace {

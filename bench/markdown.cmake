@@ -1,7 +1,7 @@
 # Markdown import and build of a 1 MB document (MB/s), and view --watch's
 # save-to-screen time.
 leafwell_benchmark(markdown_bench ${CMAKE_CURRENT_LIST_DIR}/markdown_bench.cpp)
-target_link_libraries(markdown_bench PRIVATE leafwell_leafbook_capture)
+target_link_libraries(markdown_bench PRIVATE leafwell_leafbook leafbook_commands)
 target_compile_definitions(markdown_bench PRIVATE
   LEAFWELL_HANDBOOK_SOURCE="${PROJECT_SOURCE_DIR}/handbook/handbook.book"
   LEAFWELL_README="${PROJECT_SOURCE_DIR}/README.md")

@@ -16,13 +16,13 @@
 
 #include "book/name_record.h"
 #include "pc/simulated/simulated_pc.h"
-#include "tools/leafbook/book_watch.h"
-#include "tools/leafbook/build_book.h"
-#include "tools/leafbook/imported_source.h"
-#include "tools/leafbook/markdown_book.h"
-#include "tools/leafbook/markdown_import.h"
-#include "tools/leafbook/source_files.h"
-#include "tools/leafbook/source_parser.h"
+#include "tools/leafbook/commands/book_watch.h"
+#include "tools/leafbook/markdown/imported_source.h"
+#include "tools/leafbook/markdown/markdown_book.h"
+#include "tools/leafbook/markdown/markdown_import.h"
+#include "tools/leafbook/program/build_book.h"
+#include "tools/leafbook/source/source_files.h"
+#include "tools/leafbook/source/source_parser.h"
 
 namespace leafwell {
 namespace {

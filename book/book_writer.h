@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "book/emphasis_marker.h"
+
 namespace leafwell {
 
 struct LinkSpec {
@@ -31,7 +33,7 @@ struct PageSpec {
 
 struct BookSpec {
   std::string signature;  // up to 43 bytes, padded with blanks
-  uint8_t emphasis_marker = 0x01;
+  uint8_t emphasis_marker = kEmphasisMarker;
   std::vector<PageSpec> pages;
 };
 

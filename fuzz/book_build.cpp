@@ -3,12 +3,12 @@
 #include <array>
 #include <sstream>
 
-#include "tools/leafbook/build_book.h"
-#include "tools/leafbook/compiler.h"
-#include "tools/leafbook/source_files.h"
-#include "tools/leafbook/source_parser.h"
-#include "tools/leafbook/unpack.h"
-#include "tools/leafbook/viewer_program.h"
+#include "tools/leafbook/program/build_book.h"
+#include "tools/leafbook/program/compiler.h"
+#include "tools/leafbook/program/unpack.h"
+#include "tools/leafbook/program/viewer_program.h"
+#include "tools/leafbook/source/source_files.h"
+#include "tools/leafbook/source/source_parser.h"
 
 namespace leafwell {
 

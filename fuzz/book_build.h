@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "book/book_reader.h"
-#include "tools/leafbook/diagnostics.h"
+#include "tools/leafbook/io/diagnostics.h"
 
 namespace leafwell {
 

@@ -15,7 +15,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/page_screens.h"
 #include "host/scripted/screen_picture.h"
-#include "tools/leafbook/book_check.h"
+#include "tools/leafbook/program/book_check.h"
 
 namespace {
 

@@ -18,10 +18,10 @@
 #include "book/book_reader.h"
 #include "fuzz/book_build.h"
 #include "fuzz/fuzz_check.h"
-#include "tools/leafbook/book_check.h"
-#include "tools/leafbook/dump.h"
-#include "tools/leafbook/relocate.h"
-#include "tools/leafbook/viewer_program.h"
+#include "tools/leafbook/program/book_check.h"
+#include "tools/leafbook/program/dump.h"
+#include "tools/leafbook/program/relocate.h"
+#include "tools/leafbook/program/viewer_program.h"
 
 namespace {
 

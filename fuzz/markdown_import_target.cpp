@@ -13,9 +13,9 @@
 #include "book/book_reader.h"
 #include "fuzz/book_build.h"
 #include "fuzz/fuzz_check.h"
-#include "tools/leafbook/book_check.h"
-#include "tools/leafbook/imported_source.h"
-#include "tools/leafbook/markdown_import.h"
+#include "tools/leafbook/markdown/imported_source.h"
+#include "tools/leafbook/markdown/markdown_import.h"
+#include "tools/leafbook/program/book_check.h"
 
 using namespace leafwell;
 

@@ -22,7 +22,7 @@
 #include "fuzz/book_build.h"
 #include "fuzz/seed_books.h"
 #include "fuzz/viewer_script.h"
-#include "tools/leafbook/relocate.h"
+#include "tools/leafbook/program/relocate.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "book/book_reader.h"
 #include "fuzz/book_build.h"
 #include "fuzz/fuzz_check.h"
-#include "tools/leafbook/book_check.h"
+#include "tools/leafbook/program/book_check.h"
 
 using namespace leafwell;
 

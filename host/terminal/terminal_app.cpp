@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "book/records.h"
+#include "host/session/run_viewer.h"
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_session.h"
 #include "pc/simulated/simulated_pc.h"
-#include "viewer/viewer.h"
 
 namespace leafwell {
 namespace {
@@ -121,18 +121,9 @@ int RunViewerInTerminal(const char* program_file, const char* command_tail) {
     [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, message.data(), message.size());
     return 1;
   }
-  pc.SetStdoutSink([&session](const char* text, size_t length) { session.Print(text, length); });
-  pc.SetBellHandler([&session] { session.Bell(); });
-  pc.SetIdleHandler([&session] { session.Idle(); });
-
-  // The viewer's fixed buffers are large: on the heap, not the stack.
-  Viewer* viewer = new Viewer(pc, StartupOptions{.open_read_only = true});
-  session.FollowTitles(&viewer->CurrentPage, program_file);
-  viewer->Run();
-  session.FollowTitles(nullptr, program_file);
-  delete viewer;
-  session.Finish();
-  return pc.exit_code();
+  return RunViewerInSession(pc, session, [&session, program_file](const Viewer* viewer) {
+    session.FollowTitles(viewer != nullptr ? &viewer->CurrentPage : nullptr, program_file);
+  });
 }
 
 }  // namespace leafwell

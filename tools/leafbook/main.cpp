@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "tools/leafbook/cli.h"
-#include "tools/leafbook/commands.h"
-#include "tools/leafbook/standard_output.h"
+#include "tools/leafbook/commands/cli.h"
+#include "tools/leafbook/commands/commands.h"
+#include "tools/leafbook/io/standard_output.h"
 
 namespace {
 

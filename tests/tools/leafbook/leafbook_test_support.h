@@ -12,8 +12,8 @@
 
 #include "book/name_record.h"
 #include "tests/support/scratch_folder.h"
-#include "tools/leafbook/build_book.h"
-#include "tools/leafbook/diagnostics.h"
+#include "tools/leafbook/io/diagnostics.h"
+#include "tools/leafbook/program/build_book.h"
 
 namespace leafwell {
 

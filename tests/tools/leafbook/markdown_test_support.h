@@ -8,11 +8,11 @@
 
 #include "book/book_reader.h"
 #include "tests/tools/leafbook/leafbook_test_support.h"
-#include "tools/leafbook/book_check.h"
-#include "tools/leafbook/imported_source.h"
-#include "tools/leafbook/markdown_import.h"
-#include "tools/leafbook/source_files.h"
-#include "tools/leafbook/source_parser.h"
+#include "tools/leafbook/markdown/imported_source.h"
+#include "tools/leafbook/markdown/markdown_import.h"
+#include "tools/leafbook/program/book_check.h"
+#include "tools/leafbook/source/source_files.h"
+#include "tools/leafbook/source/source_parser.h"
 
 namespace leafwell {
 

@@ -1,0 +1,323 @@
+// Real documents: the Markdown files Debian packages install under
+// /usr/share/doc (gzipped ones too), which nobody here wrote, and this
+// project's README. Each must import without an error and build into a
+// book that check finds sound, whose every page is reached from page 1 by
+// links, whose rows fit their windows, and whose pages hold every word of
+// the document's text in the document's order.
+#include <gtest/gtest.h>
+#include <md4c.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <queue>
+
+#include "codepage/cp437.h"
+#include "codepage/text.h"
+#include "tests/tools/leafbook/markdown_test_support.h"
+#include "tools/leafbook/layout/layout.h"
+#include "tools/leafbook/markdown/markdown_text.h"
+#include "tools/leafbook/markdown/transliteration.h"
+
+namespace leafwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kDocFolder[] = "/usr/share/doc";
+
+bool IsMarkdownDoc(const fs::path& path) {
+  const std::string name = path.filename().string();
+  const auto ends = [&](const std::string& end) {
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+  };
+  return ends(".md") || ends(".md.gz");
+}
+
+std::vector<std::string> InstalledMarkdownDocs() {
+  std::vector<std::string> files;
+  std::error_code error;
+  for (fs::recursive_directory_iterator it(kDocFolder, error), end; !error && it != end;
+       it.increment(error)) {
+    if (it->is_regular_file(error) && IsMarkdownDoc(it->path())) files.push_back(it->path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::string ReadDoc(const std::string& path) {
+  gzFile file = gzopen(path.c_str(), "rb");  // reads plain files as they are
+  if (!file) return {};
+  std::string text;
+  char buffer[1 << 16];
+  int n = 0;
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+  gzclose(file);
+  return text;
+}
+
+// The document's words, code page 437, blanks squeezed out: those to find in
+// order, and those of tables (whose cells are wrapped side by side) to find
+// anywhere.
+struct DocWords {
+  std::vector<std::string> ordered, anywhere;
+};
+
+class WordCollector {
+ public:
+  DocWords Collect(const std::string& markdown) {
+    MD_PARSER parser{};
+    parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
+    parser.enter_block = [](MD_BLOCKTYPE type, void* detail, void* self) {
+      auto& me = *static_cast<WordCollector*>(self);
+      if (type == MD_BLOCK_TABLE) ++me.tables_;
+      if (type == MD_BLOCK_HTML) ++me.html_;
+      if (type == MD_BLOCK_H) {
+        // The first heading, of level 1, is the book's title: shown first,
+        // above whatever the document has before it.
+        me.in_title_ = !me.heading_seen_ && static_cast<MD_BLOCK_H_DETAIL*>(detail)->level == 1;
+        me.heading_seen_ = true;
+      }
+      return 0;
+    };
+    parser.leave_block = [](MD_BLOCKTYPE type, void*, void* self) {
+      auto& me = *static_cast<WordCollector*>(self);
+      if (type == MD_BLOCK_TABLE) --me.tables_;
+      if (type == MD_BLOCK_HTML) --me.html_;
+      if (type == MD_BLOCK_H) me.in_title_ = false;
+      return 0;
+    };
+    parser.enter_span = [](MD_SPANTYPE, void*, void*) { return 0; };
+    parser.leave_span = [](MD_SPANTYPE, void*, void*) { return 0; };
+    parser.text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
+      static_cast<WordCollector*>(self)->Text(type, std::string(text, size));
+      return 0;
+    };
+    md_parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, this);
+    words_.ordered.insert(words_.ordered.begin(), title_.begin(), title_.end());
+    return words_;
+  }
+
+ private:
+  void Text(MD_TEXTTYPE type, const std::string& text) {
+    if (html_ > 0 || type == MD_TEXT_HTML || type == MD_TEXT_NULLCHAR) return;
+    std::string cp437;
+    transliterator_.Append(type == MD_TEXT_ENTITY ? DecodeEntity(text) : text, cp437, {});
+    std::string word;
+    for (char c : cp437 + " ") {
+      if (c != ' ') {
+        if (c != kContinuationMark) word += c;
+        continue;
+      }
+      if (word.empty()) continue;
+      (in_title_ ? title_ : tables_ > 0 ? words_.anywhere : words_.ordered).push_back(word);
+      word.clear();
+    }
+  }
+
+  Transliterator transliterator_;
+  int tables_ = 0, html_ = 0;
+  bool heading_seen_ = false, in_title_ = false;
+  std::vector<std::string> title_;
+  DocWords words_;
+};
+
+bool IsFootLink(const std::string& text) {
+  return text == kPreviousText || text == kNextText || text == kContentsText;
+}
+
+// A continued section's later pages repeat its heading: "Title (2/3)".
+bool IsContinuation(const std::string& title) {
+  const size_t open = title.rfind(" (");
+  if (open == std::string::npos || title.back() != ')') return false;
+  const std::string number = title.substr(open + 2, title.size() - open - 3);
+  const size_t slash = number.find('/');
+  const auto digits = [](const std::string& text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return slash != std::string::npos && digits(number.substr(0, slash)) &&
+         digits(number.substr(slash + 1)) && number.substr(0, slash) != "1";
+}
+
+// A row of a drawn table: "│ cell │ cell │", perhaps indented.
+bool IsTableRow(const std::string& row) {
+  const size_t first = row.find_first_not_of(' ');
+  return first != std::string::npos && row[first] == '\xb3' && row.back() == '\xb3' &&
+         row.size() > first + 1;
+}
+
+// The lines of one table row read column by column, so that a cell's text
+// wrapped onto several lines reads as it was written.
+std::string ColumnWise(const std::vector<std::string>& lines) {
+  std::vector<std::string> columns;
+  for (const std::string& line : lines) {
+    size_t column = 0, start = line.find('\xb3') + 1;
+    for (size_t bar = line.find('\xb3', start); bar != std::string::npos;
+         start = bar + 1, bar = line.find('\xb3', start), ++column) {
+      if (columns.size() <= column) columns.emplace_back();
+      columns[column] += line.substr(start, bar - start);
+    }
+  }
+  std::string text;
+  for (const std::string& column : columns) text += column + " ";
+  return text;
+}
+
+// Every page's text in page order, without what the layout adds around a
+// continued section (the repeated heading, the links at the foot), blanks,
+// emphasis markers and continuation marks squeezed out. column_wise: the
+// rows of drawn tables read column by column (code that looks like a table
+// too, so this one is for the words of tables only).
+std::string BookStream(const RawBook& book, bool column_wise) {
+  std::string stream;
+  const auto put = [&](const std::string& text) {
+    for (char c : text) {
+      if (c != ' ' && c != '\x01' && c != kContinuationMark) stream += c;
+    }
+  };
+  for (size_t p = 0; p < book.pages.size(); ++p) {
+    std::vector<std::string> rows = ShownRows(book, p);
+    const auto blank = [](const std::string& row) { return row.empty(); };
+    bool foot = false;
+    for (const PageLinkRecord& link : book.pages[p].links) {
+      if (link.link_number >= 1 && link.link_number <= book.links.size() &&
+          IsFootLink(book.links[link.link_number - 1].text)) {
+        foot = true;
+      }
+    }
+    if (foot) rows.erase(std::find_if(rows.rbegin(), rows.rend(), blank).base() - 1, rows.end());
+    size_t first = 0;
+    if (IsContinuation(book.pages[p].title)) {
+      first = static_cast<size_t>(std::find_if(rows.begin(), rows.end(), blank) - rows.begin());
+    }
+    std::vector<std::string> table;
+    for (size_t r = first; r <= rows.size(); ++r) {
+      if (column_wise && r < rows.size() && IsTableRow(rows[r])) {
+        table.push_back(rows[r]);
+        continue;
+      }
+      if (!table.empty()) put(ColumnWise(table)), table.clear();
+      if (r < rows.size()) put(rows[r]);
+    }
+  }
+  return stream;
+}
+
+std::vector<bool> ReachedByLinks(const RawBook& book) {
+  std::vector<bool> reached(book.pages.size(), false);
+  std::queue<size_t> next;
+  reached[0] = true;
+  next.push(0);
+  while (!next.empty()) {
+    const size_t page = next.front();
+    next.pop();
+    for (const PageLinkRecord& link : book.pages[page].links) {
+      if (link.link_number < 1 || link.link_number > book.links.size()) continue;
+      const size_t target = book.links[link.link_number - 1].record.target_page;
+      if (target < 1 || target > book.pages.size() || reached[target - 1]) continue;
+      reached[target - 1] = true;
+      next.push(target - 1);
+    }
+  }
+  return reached;
+}
+
+// What is wrong with the book made of one document; empty when nothing.
+std::string Judge(const std::string& path, const std::string& markdown) {
+  const ImportedProgram built = ImportAndBuild({{path, markdown}});
+  if (built.import.has_errors() || !built.built) return "not built:\n" + built.Messages();
+  if (!built.book) return "the built file holds no book";
+  const RawBook& book = *built.book;
+  std::ostringstream problems;
+  for (const Diagnostic& d : built.check.list()) {
+    if (d.severity == Severity::kError || d.message.find("leads here") != std::string::npos) {
+      problems << "check: " << d.message << "\n";
+    }
+  }
+  const std::vector<bool> reached = ReachedByLinks(book);
+  for (size_t p = 0; p < book.pages.size(); ++p) {
+    if (!reached[p]) problems << "page " << p + 1 << " is not reached by links\n";
+    for (const std::string& row : ShownRows(book, p)) {
+      if (row.size() + 1 > book.pages[p].columns()) {
+        problems << "page " << p + 1 << ": a row of " << row.size() << " in "
+                 << int{book.pages[p].columns()} << " columns\n";
+      }
+    }
+  }
+  const DocWords words = WordCollector().Collect(markdown);
+  const std::string stream = BookStream(book, false);
+  size_t at = 0;
+  for (const std::string& word : words.ordered) {
+    const size_t found = stream.find(word, at);
+    if (found == std::string::npos) {
+      problems << "the word \"" << Cp437ToUtf8(word) << "\" is not found in order after \""
+               << Cp437ToUtf8(stream.substr(at > 40 ? at - 40 : 0, 40)) << "\"\n";
+      break;
+    }
+    at = found + word.size();
+  }
+  const std::string tables = BookStream(book, true);
+  for (const std::string& word : words.anywhere) {
+    if (tables.find(word) == std::string::npos) {
+      problems << "the table word \"" << Cp437ToUtf8(word) << "\" is not in the book\n";
+      break;
+    }
+  }
+  return problems.str();
+}
+
+TEST(DebianDocsTest, EveryInstalledMarkdownFileBuildsASoundBookWithAllItsText) {
+  const std::vector<std::string> files = InstalledMarkdownDocs();
+  if (files.empty()) GTEST_SKIP() << "no Markdown files under " << kDocFolder << " here";
+  size_t failed = 0;
+  for (const std::string& path : files) {
+    const std::string problems = Judge(path, ReadDoc(path));
+    if (problems.empty()) continue;
+    if (++failed <= 10) ADD_FAILURE() << path << ":\n" << problems;
+  }
+  EXPECT_EQ(failed, 0u) << "of " << files.size() << " documents";
+}
+
+// The largest document with tables and code that Debian installs here.
+TEST(DebianDocsTest, NodeFileSystemDocsHaveTablesCodeAndManyPages) {
+  const std::string path = "/usr/share/doc/nodejs/api/fs.md";
+  if (!fs::exists(path)) GTEST_SKIP() << path << " is not installed (package nodejs-doc)";
+  const ImportedProgram built = ImportAndBuild({{path, ReadDoc(path)}});
+  ASSERT_TRUE(built.built) << built.Messages();
+  const RawBook& book = *built.book;
+  EXPECT_GT(book.pages.size(), 100u);
+  bool table = false, wrapped_code = false;
+  for (size_t p = 0; p < book.pages.size(); ++p) {
+    for (const std::string& row : ShownRows(book, p)) {
+      table = table || row.find("\xc6\xcd") != std::string::npos;  // ╞═
+      wrapped_code = wrapped_code || (!row.empty() && row.back() == kContinuationMark);
+    }
+  }
+  EXPECT_TRUE(table);
+  EXPECT_TRUE(wrapped_code);
+  EXPECT_TRUE(built.Warned("wider than the window"));
+}
+
+TEST(ProjectReadmeTest, BuildsAContentsPageWhoseLinksReachEverySection) {
+  const std::string path = std::string(LEAFWELL_SOURCE_DIR) + "/README.md";
+  const std::string markdown = ReadDoc(path);
+  ASSERT_FALSE(markdown.empty()) << path;
+  EXPECT_EQ(Judge(path, markdown), "");
+  const ImportedProgram built = ImportAndBuild({{path, markdown}});
+  ASSERT_TRUE(built.built) << built.Messages();
+  const RawBook& book = *built.book;
+  EXPECT_EQ(book.pages[0].title, "Leafwell");
+  // Every level-2 heading is a section that page 1 links to.
+  size_t sections = 0;
+  for (size_t at = markdown.find("\n## "); at != std::string::npos;
+       at = markdown.find("\n## ", at + 1)) {
+    const std::string heading = markdown.substr(at + 4, markdown.find('\n', at + 4) - at - 4);
+    EXPECT_EQ(LinkTarget(book, 0, heading), PageTitled(book, heading)) << heading;
+    EXPECT_GE(PageTitled(book, heading), 1) << heading;
+    ++sections;
+  }
+  EXPECT_GE(sections, 3u);
+}
+
+}  // namespace
+}  // namespace leafwell

@@ -1,0 +1,86 @@
+// render draws what the real viewer shows: a handbook page against a stored
+// picture, and the font it draws with.
+#include <gtest/gtest.h>
+
+#include "book/book_reader.h"
+#include "leafbook_test_support.h"
+#include "tools/leafbook/render/builtin_font.h"
+#include "tools/leafbook/render/png_image.h"
+#include "tools/leafbook/render/psf_font.h"
+#include "tools/leafbook/render/render_output.h"
+#include "tools/leafbook/render/screen_capture.h"
+
+namespace leafwell {
+namespace {
+
+std::vector<uint8_t> Handbook() {
+  const Built built = BuildFile(LEAFBOOK_HANDBOOK_SOURCE, StandInViewer(3000));
+  EXPECT_TRUE(built.ok) << built.Messages();
+  return built.file;
+}
+
+TEST(Render, HandbookKeysPageMatchesItsPicture) {
+  std::vector<uint16_t> cells;
+  std::string error;
+  CaptureRequest request;
+  request.page = 3;
+  ASSERT_TRUE(CaptureScreen(Handbook(), request, cells, error)) << error;
+  EXPECT_EQ(RenderCells(cells), ReadText(std::string(LEAFBOOK_FIXTURES) + "/handbook_keys.cells"));
+}
+
+TEST(Render, KeysArePlayedFromThePage) {
+  // Tab twice selects the third link; Enter follows it to the contents.
+  const std::vector<uint8_t> book = Handbook();
+  std::vector<uint16_t> shown, contents;
+  std::string error;
+  CaptureRequest request;
+  request.page = 3;
+  request.keys = "Tab Tab Enter";
+  ASSERT_TRUE(CaptureScreen(book, request, shown, error)) << error;
+  ASSERT_TRUE(CaptureScreen(book, CaptureRequest{}, contents, error)) << error;
+  // The same page as at start, but with a way back: the up arrow.
+  EXPECT_NE(RenderText(shown), RenderText(contents));
+  EXPECT_NE(RenderText(shown).find("\xE2\x86\x91"), std::string::npos);  // ↑
+}
+
+TEST(Render, BadKeysAreRefused) {
+  std::vector<uint16_t> cells;
+  std::string error;
+  CaptureRequest request;
+  request.keys = "Tab nonsense:key";
+  EXPECT_FALSE(CaptureScreen(Handbook(), request, cells, error));
+  EXPECT_EQ(error.rfind("--keys", 0), 0u) << error;
+}
+
+TEST(Font, TheBuiltInFontIsThePsfFontItWasMadeFrom) {
+  Cp437Font font;
+  InputFiles inputs;
+  std::string error;
+  ASSERT_TRUE(LoadPsfFont(LEAFWELL_BUILTIN_FONT, font, inputs, error)) << error;
+  EXPECT_TRUE(font.glyphs == BuiltinFont().glyphs);
+}
+
+TEST(Font, GlyphsAreInCodePageOrder) {
+  const Cp437Font& font = BuiltinFont();
+  for (uint8_t row : font.glyphs[0xDB]) EXPECT_EQ(row, 0xFF);  // full block
+  for (uint8_t row : font.glyphs[0x20]) EXPECT_EQ(row, 0x00);  // blank
+  // The left half block lights the left four pixels of every row.
+  for (uint8_t row : font.glyphs[0xDD]) EXPECT_EQ(row, 0xF0);
+}
+
+TEST(Png, CellsAreDrawnInTheCgaPalette) {
+  Cp437Font font;
+  font.glyphs[0xDB].fill(0xFF);
+  // A full block, yellow on blue, then a blank, white on bright red.
+  const std::vector<uint8_t> rgb = DrawCells({0x1EDB, 0xC720}, 1, 2, font);
+  ASSERT_EQ(rgb.size(), 16u * 16 * 3);
+  EXPECT_EQ(rgb[0] << 16 | rgb[1] << 8 | rgb[2], 0xFFFF55);
+  EXPECT_EQ(rgb[8 * 3] << 16 | rgb[8 * 3 + 1] << 8 | rgb[8 * 3 + 2], 0xFF5555);
+  std::vector<uint8_t> png;
+  std::string error;
+  ASSERT_TRUE(EncodePng(rgb, 16, 16, png, error)) << error;
+  EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+}
+
+}  // namespace
+}  // namespace leafwell

@@ -1,0 +1,225 @@
+#include "tools/leafbook/commands/book_watch.h"
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "codepage/cp437.h"
+#include "codepage/utf8.h"
+#include "host/terminal/signal_watch.h"
+#include "host/terminal/terminal_app.h"
+#include "host/terminal/terminal_session.h"
+#include "pc/simulated/simulated_pc.h"
+#include "tools/leafbook/io/output_file.h"
+
+namespace leafwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint8_t kErrorColour = 0x4F;  // white on red
+constexpr int16_t kErrorRow = 25;
+
+// Thrown from the idle handler when a new book is in the file: it leaves
+// the navigation loop, which then starts again over the new book.
+struct NewBook {};
+
+}  // namespace
+
+WatchedBook::~WatchedBook() {
+  if (!program_.empty()) unlink(program_.c_str());
+  if (!folder_.empty()) rmdir(folder_.c_str());
+}
+
+bool WatchedBook::Rebuild(Diagnostics& diagnostics, std::string& error) {
+  std::vector<uint8_t> program;
+  std::vector<std::string> files;
+  const bool built = build_(program, diagnostics, files);
+  if (!files.empty()) files_ = files;
+  if (!built) {
+    error = "the build failed";
+    for (const Diagnostic& d : diagnostics.list()) {
+      if (d.severity == Severity::kError) {
+        error = FormatDiagnostic(d);
+        break;
+      }
+    }
+    return false;
+  }
+  if (folder_.empty()) {
+    const char* tmp = getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/leafbook-watch-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      error = "cannot make a folder for the built book";
+      return false;
+    }
+    folder_ = pattern;
+    program_ = folder_ + "/book";
+  }
+  // A new file renamed over the old one: the viewer's open file keeps the
+  // old book until it opens the new one.
+  const std::string next = folder_ + "/book.next";
+  const int fd = open(next.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  bool written = fd >= 0 && WriteAll(fd, program.data(), program.size());
+  if (fd >= 0 && close(fd) != 0) written = false;  // closed also after a failed write
+  if (!written || rename(next.c_str(), program_.c_str()) != 0) {
+    if (fd >= 0) unlink(next.c_str());
+    error = "cannot write the built book into " + folder_;
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<Viewer> RestartOnNewBook(std::unique_ptr<Viewer> running, Pc& pc) {
+  const int16_t page = running->CurrentPage;
+  running->Leave();
+  running.reset();
+  auto viewer = std::make_unique<Viewer>(pc, StartupOptions{.open_read_only = true});
+  if (!viewer->StartUp()) return nullptr;
+  viewer->CurrentPage = page >= 1 && page <= viewer->Header().page_count ? page : 1;
+  viewer->PrepareScreen();
+  return viewer;
+}
+
+void ShowBuildError(Viewer& viewer, const std::string& message) {
+  // The message as screen characters, cut or padded to the whole row.
+  uint8_t row[80];
+  size_t length = 0;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(message.data());
+  for (size_t i = 0; i < message.size() && length < sizeof row;) {
+    const Utf8Decoded decoded = DecodeUtf8(bytes + i, message.size() - i);
+    const int shown = decoded.status == Utf8Decoded::Status::kCharacter
+                          ? Cp437FromUnicode(decoded.character)
+                          : -1;
+    row[length++] = static_cast<uint8_t>(shown > 0 ? shown : '?');
+    i += std::max<size_t>(1, decoded.length);
+  }
+  std::fill(row + length, row + sizeof row, ' ');
+  viewer.PrintAt(kErrorRow, 1, row, sizeof row, kErrorColour);
+}
+
+SaveWatch::SaveWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
+
+SaveWatch::~SaveWatch() {
+  if (fd_ >= 0) close(fd_);
+}
+
+SaveWatch::Seen SaveWatch::Look(const std::string& path) {
+  Seen seen{path};
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0) {
+    seen.seconds = info.st_mtim.tv_sec;
+    seen.nanoseconds = info.st_mtim.tv_nsec;
+    seen.size = info.st_size;
+    seen.inode = info.st_ino;
+  }
+  return seen;
+}
+
+void SaveWatch::Watch(const std::vector<std::string>& files) {
+  for (int watch : watches_) inotify_rm_watch(fd_, watch);
+  watches_.clear();
+  files_.clear();
+  std::vector<std::string> folders;
+  for (const std::string& file : files) {
+    files_.push_back(Look(file));
+    std::string folder = fs::path(file).parent_path().string();
+    if (folder.empty()) folder = '.';
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
+      folders.push_back(folder);
+    }
+  }
+  if (fd_ < 0) return;
+  for (const std::string& folder : folders) {
+    const int watch = inotify_add_watch(
+        fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_ATTRIB);
+    if (watch >= 0) watches_.push_back(watch);
+  }
+}
+
+bool SaveWatch::Changed() {
+  alignas(inotify_event) char buffer[4096];
+  while (fd_ >= 0 && read(fd_, buffer, sizeof buffer) > 0) {
+  }
+  bool changed = false;
+  for (Seen& seen : files_) {
+    const Seen now = Look(seen.path);
+    if (now.seconds != seen.seconds || now.nanoseconds != seen.nanoseconds ||
+        now.size != seen.size || now.inode != seen.inode) {
+      changed = true;
+    }
+    seen = now;
+  }
+  return changed;
+}
+
+int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
+  Diagnostics first;
+  std::string error;
+  const bool built = book.Rebuild(first, error);
+  first.Print(std::cerr);
+  if (!built) {
+    std::cerr << "leafbook view: " << error << "\n";
+    return 1;
+  }
+  SaveWatch saves;
+  if (saves.fd() < 0) {
+    std::cerr << "leafbook view: cannot watch files for saves (inotify)\n";
+    return 1;
+  }
+  saves.Watch(book.files());
+
+  TerminalRunSettings settings =
+      TerminalSettings(book.program_path().c_str(), command_tail.c_str());
+  settings.session.wake_fd = saves.fd();
+  SignalWatch::Install();
+  SimulatedPc pc(settings.machine);
+  TerminalSession session(pc, settings.session);
+  bool started = false;
+  // The title lines go to the terminal once; a reopened book prints none.
+  pc.SetStdoutSink([&](const char* text, size_t length) {
+    if (!started) session.Print(text, length);
+  });
+  pc.SetBellHandler([&session] { session.Bell(); });
+  std::unique_ptr<Viewer> viewer =
+      std::make_unique<Viewer>(pc, StartupOptions{.open_read_only = true});
+  pc.SetIdleHandler([&] {
+    session.Idle();
+    if (!started || !saves.Changed()) return;
+    Diagnostics diagnostics;
+    std::string why;
+    const bool rebuilt = book.Rebuild(diagnostics, why);
+    saves.Watch(book.files());
+    if (!rebuilt) {
+      ShowBuildError(*viewer, why);
+      return;
+    }
+    throw NewBook{};
+  });
+
+  if (viewer->StartUp()) {
+    started = true;
+    viewer->PrepareScreen();
+    while (viewer) {
+      try {
+        viewer->NavigationLoop();
+        viewer->Leave();
+        break;
+      } catch (const NewBook&) {
+        viewer = RestartOnNewBook(std::move(viewer), pc);
+      }
+    }
+  }
+  pc.SetIdleHandler(nullptr);
+  session.Finish();
+  return pc.exit_code();
+}
+
+}  // namespace leafwell

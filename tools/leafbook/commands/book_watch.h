@@ -1,0 +1,88 @@
+// view --watch: a book source shown in the terminal and built again on
+// every save. The new book shows on the same page number where it still
+// has one (page 1 otherwise); a build that fails leaves the last good book
+// on the screen, readable, with the first error over the bottom row.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/leafbook/io/diagnostics.h"
+#include "viewer/viewer.h"
+
+namespace leafwell {
+
+// Builds the program file; files gets every file the build read, so that
+// saving any of them builds again.
+using WatchBuild = std::function<bool(std::vector<uint8_t>& program, Diagnostics& diagnostics,
+                                      std::vector<std::string>& files)>;
+
+// The built program in a scratch file of its own, replaced whole by each
+// good build (the viewer reopens it by name).
+class WatchedBook {
+ public:
+  explicit WatchedBook(WatchBuild build) : build_(std::move(build)) {}
+  ~WatchedBook();
+  WatchedBook(const WatchedBook&) = delete;
+  WatchedBook& operator=(const WatchedBook&) = delete;
+
+  // Builds; on success the scratch file holds the new program. error: why
+  // not (the first error message, or a file that cannot be written).
+  bool Rebuild(Diagnostics& diagnostics, std::string& error);
+
+  const std::string& program_path() const { return program_; }
+  const std::vector<std::string>& files() const { return files_; }
+
+ private:
+  WatchBuild build_;
+  std::string folder_, program_;
+  std::vector<std::string> files_;
+};
+
+// A viewer over the book now in the file, in place of the running one: the
+// old one leaves (the screen back as it was before it), the new one starts
+// on the page of the same number where it has one, else page 1. Null when
+// the new viewer rejects the file.
+std::unique_ptr<Viewer> RestartOnNewBook(std::unique_ptr<Viewer> running, Pc& pc);
+
+// A message over the bottom row of the screen, white on red; the page stays
+// as it is and the next page shown covers it again.
+void ShowBuildError(Viewer& viewer, const std::string& message);
+
+// Waits for saves of a set of files (inotify on their folders, since
+// editors often save by writing a new file and renaming it).
+class SaveWatch {
+ public:
+  SaveWatch();
+  ~SaveWatch();
+  SaveWatch(const SaveWatch&) = delete;
+  SaveWatch& operator=(const SaveWatch&) = delete;
+
+  void Watch(const std::vector<std::string>& files);
+  // Readable when something changed in a watched folder.
+  int fd() const { return fd_; }
+  // Drains the notices; true when a watched file differs from when it was
+  // last looked at (its time, size or identity).
+  bool Changed();
+
+ private:
+  struct Seen {
+    std::string path;
+    int64_t seconds = 0, nanoseconds = 0, size = -1;
+    uint64_t inode = 0;
+  };
+  static Seen Look(const std::string& path);
+  int fd_ = -1;
+  std::vector<Seen> files_;
+  std::vector<int> watches_;
+};
+
+// Runs the viewer in this terminal over the watched book until Esc. The
+// first build must succeed (its messages are printed before anything is
+// shown). Returns the exit status.
+int WatchInTerminal(WatchedBook& book, const std::string& command_tail);
+
+}  // namespace leafwell

@@ -1,0 +1,264 @@
+#include "tools/leafbook/export/html_export.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "codepage/text.h"
+#include "tools/leafbook/export/html_style.h"
+#include "tools/leafbook/render/render_output.h"
+
+namespace leafwell {
+namespace {
+
+constexpr int kArrow = -1;  // the owner of the down arrow's cell
+
+std::string Escape(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Where a link to a page points: "#page-M" or "page-M.html".
+using PageHref = std::function<std::string(int page)>;
+
+struct Shape {
+  PageHref href;
+  int heading;  // the level of a page's heading
+};
+
+const std::string& TitleOf(const HtmlBook& book, int page) {
+  static const std::string kNone;
+  return page >= 1 && page <= static_cast<int>(book.page_titles.size())
+             ? book.page_titles[static_cast<size_t>(page) - 1]
+             : kNone;
+}
+
+std::string PageName(const HtmlBook& book, int page) {
+  const std::string& title = TitleOf(book, page);
+  return Trimmed(title).empty() ? "Page " + std::to_string(page) : title;
+}
+
+std::string CellText(const CapturedPage& page, const CellSpan& span) {
+  std::string bytes;
+  for (int c = span.first_column; c <= span.last_column; ++c) {
+    bytes += static_cast<char>(
+        page.cells[static_cast<size_t>(span.row - 1) * kScreenColumns + (c - 1)] & 0xFF);
+  }
+  return Trimmed(Cp437ToUtf8(bytes));
+}
+
+// A link's name in the list: its text on the screen, else where it leads.
+std::string LinkName(const HtmlBook& book, const CapturedPage& page, const CapturedLink& link) {
+  const std::string text = link.cells.on_screen() ? CellText(page, link.cells) : "";
+  return text.empty() ? PageName(book, link.target) : text;
+}
+
+// The grid: 25 lines of 80 characters, each ended by a newline, runs of one
+// attribute in a span, a link's cells (the first link to claim a cell keeps
+// it) in an anchor that the list's links stand in for in the tab order.
+// Each cell's span names every link whose cells hold it, as where two links
+// share a margin cell the viewer shows it in the colours of the selected one.
+std::string Screen(const CapturedPage& page, const Shape& shape) {
+  std::vector<int> owner(page.cells.size(), 0);
+  std::vector<std::string> marks(page.cells.size());
+  auto claim = [&](const CellSpan& span, int who) {
+    if (!span.on_screen()) return;
+    for (int c = span.first_column; c <= span.last_column; ++c) {
+      const size_t at = static_cast<size_t>(span.row - 1) * kScreenColumns + (c - 1);
+      if (owner[at] == 0) owner[at] = who;
+      marks[at] += who == kArrow ? std::string(" next") : " l" + std::to_string(who);
+    }
+  };
+  for (size_t i = 0; i < page.links.size(); ++i)
+    claim(page.links[i].cells, static_cast<int>(i) + 1);
+  if (page.next_page != 0) claim(page.arrow, kArrow);
+
+  const std::string selected = SelectedClass(page.selected_colour);
+  std::string out = "<pre class=\"screen\" aria-hidden=\"true\">";
+  for (int r = 0; r < kScreenRows; ++r) {
+    const size_t row = static_cast<size_t>(r) * kScreenColumns;
+    int c = 0;
+    while (c < kScreenColumns) {
+      const int who = owner[row + c];
+      int end = c;
+      while (end < kScreenColumns && owner[row + end] == who) ++end;
+      if (who != 0) {
+        const bool arrow = who == kArrow;
+        const int target = arrow ? page.next_page : page.links[static_cast<size_t>(who) - 1].target;
+        out += "<a href=\"" + shape.href(target) + "\" tabindex=\"-1\" class=\"" +
+               (arrow ? std::string("next") : 'l' + std::to_string(who)) + " " + selected + "\">";
+      }
+      while (c < end) {
+        const size_t first = row + c;
+        const uint8_t attribute = page.cells[first] >> 8;
+        std::string bytes;
+        while (c < end && (page.cells[row + c] >> 8) == attribute &&
+               marks[row + c] == marks[first]) {
+          bytes += static_cast<char>(page.cells[row + c] & 0xFF);
+          ++c;
+        }
+        out += "<span class=\"f" + std::to_string(attribute & 15) + " b" +
+               std::to_string(attribute >> 4) + marks[first] + "\">" + Escape(Cp437ToUtf8(bytes)) +
+               "</span>";
+      }
+      if (who != 0) out += "</a>";
+    }
+    out += "\n";
+  }
+  return out + "</pre>\n";
+}
+
+// The page's text for screen readers and print: the rows joined, a blank
+// row between paragraphs.
+std::string Reader(const CapturedPage& page) {
+  std::string out = "<div class=\"reader\">";
+  std::string paragraph;
+  auto close = [&] {
+    if (!paragraph.empty()) out += "<p>" + Escape(paragraph) + "</p>";
+    paragraph.clear();
+  };
+  for (const std::string& row : page.rows) {
+    std::string text = Cp437ToUtf8(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (text.empty()) {
+      close();
+      continue;
+    }
+    if (!paragraph.empty()) paragraph += '\n';
+    paragraph += text;
+  }
+  close();
+  return out + "</div>\n";
+}
+
+// The links in link order, then the next page: the tab order of the page.
+std::string Links(const HtmlBook& book, int number, const Shape& shape) {
+  const CapturedPage& page = book.pages[static_cast<size_t>(number) - 1];
+  if (page.links.empty() && page.next_page == 0) return "";
+  std::string out =
+      "<nav class=\"links\" aria-label=\"Links on page " + std::to_string(number) + "\"><ul>\n";
+  for (size_t i = 0; i < page.links.size(); ++i) {
+    const CapturedLink& link = page.links[i];
+    out += "<li><a class=\"l" + std::to_string(i + 1) + "\" href=\"" + shape.href(link.target) +
+           "\">" + Escape(LinkName(book, page, link)) + "</a></li>\n";
+  }
+  if (page.next_page != 0) {
+    out += "<li><a class=\"next\" href=\"" + shape.href(page.next_page) +
+           "\">Next page: " + Escape(PageName(book, page.next_page)) + "</a></li>\n";
+  }
+  return out + "</ul></nav>\n";
+}
+
+std::string PageSection(const HtmlBook& book, int number, const Shape& shape) {
+  const std::string id = "page-" + std::to_string(number);
+  const std::string h = 'h' + std::to_string(shape.heading);
+  return "<section class=\"page\" id=\"" + id + "\" aria-labelledby=\"" + id + "-title\">\n<" + h +
+         " id=\"" + id + "-title\">" + Escape(PageName(book, number)) + "</" + h + ">\n" +
+         Screen(book.pages[static_cast<size_t>(number) - 1], shape) +
+         Reader(book.pages[static_cast<size_t>(number) - 1]) + Links(book, number, shape) +
+         "</section>\n";
+}
+
+std::string IndexList(const HtmlBook& book, const Shape& shape) {
+  std::string out;
+  for (int page : book.index) {
+    out +=
+        "<li><a href=\"" + shape.href(page) + "\">" + Escape(PageName(book, page)) + "</a></li>\n";
+  }
+  return out;
+}
+
+// The style sheet every file of the book carries, made once.
+std::string BookStyle(const HtmlBook& book) {
+  int max_links = 0;
+  std::vector<uint8_t> selected;
+  for (const CapturedPage& page : book.pages) {
+    max_links = std::max(max_links, static_cast<int>(page.links.size()));
+    if (std::find(selected.begin(), selected.end(), page.selected_colour) == selected.end()) {
+      selected.push_back(page.selected_colour);
+    }
+  }
+  return HtmlStyle(book.font, max_links, selected);
+}
+
+std::string Document(const HtmlBook& book, const std::string& style, const std::string& title,
+                     const std::string& body) {
+  return "<!DOCTYPE html>\n<html lang=\"" + Escape(book.lang) +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+         "<meta name=\"generator\" content=\"leafbook\">\n<title>" +
+         Escape(title) + "</title>\n<style>\n" + style + "</style>\n</head>\n<body>\n" + body +
+         "</body>\n</html>\n";
+}
+
+std::string BookName(const HtmlBook& book) {
+  return Trimmed(book.title).empty() ? PageName(book, 1) : book.title;
+}
+
+}  // namespace
+
+std::string HtmlDocument(const HtmlBook& book) {
+  const Shape shape{[](int page) { return "#page-" + std::to_string(page); }, 2};
+  std::string body = "<header><h1>" + Escape(BookName(book)) + "</h1></header>\n" +
+                     "<nav class=\"index\" id=\"index\" aria-labelledby=\"index-title\">\n"
+                     "<h2 id=\"index-title\">Index</h2>\n<ol>\n" +
+                     IndexList(book, shape) + "</ol>\n</nav>\n<main>\n";
+  for (int n = 1; n <= static_cast<int>(book.pages.size()); ++n)
+    body += PageSection(book, n, shape);
+  return Document(book, BookStyle(book), BookName(book), body + "</main>\n");
+}
+
+bool HtmlFolder(const HtmlBook& book, const FileWriter& write) {
+  const Shape shape{[](int page) { return "page-" + std::to_string(page) + ".html"; }, 1};
+  const std::string style = BookStyle(book);
+  if (!write("index.html",
+             Document(book, style, BookName(book),
+                      "<main>\n<h1>" + Escape(BookName(book)) +
+                          "</h1>\n<nav class=\"index\" aria-labelledby=\"index-title\">\n"
+                          "<h2 id=\"index-title\">Index</h2>\n<ol>\n" +
+                          IndexList(book, shape) + "</ol>\n</nav>\n</main>\n"))) {
+    return false;
+  }
+  const std::string top = "<header class=\"top\"><nav aria-label=\"Book\"><a href=\"index.html\">" +
+                          Escape(BookName(book)) + ": index</a></nav></header>\n";
+  for (int n = 1; n <= static_cast<int>(book.pages.size()); ++n) {
+    if (!write("page-" + std::to_string(n) + ".html",
+               Document(book, style, PageName(book, n),
+                        top + "<main>\n" + PageSection(book, n, shape) + "</main>\n"))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool IsLanguageTag(const std::string& text) {
+  if (text.empty() || text.size() > 35 || text.front() == '-' || text.back() == '-') return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+  });
+}
+
+}  // namespace leafwell

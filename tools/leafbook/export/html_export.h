@@ -1,0 +1,41 @@
+// leafbook export html: a book as plain web pages that need no script.
+// Each page is its 80 x 25 screen in real text (a pre element of class
+// "screen", in a font made from the PC's glyphs and the CGA colours), its
+// links anchors over their cells, and beside it, for screen readers and
+// print, the page's text and its links as a list in link order. Everything
+// a page needs is inside its file.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tools/leafbook/render/page_capture.h"
+
+namespace leafwell {
+
+struct HtmlBook {
+  std::string title;                     // the book's name, UTF-8
+  std::vector<std::string> page_titles;  // UTF-8, one per page
+  std::vector<int> index;                // pages (1-based) in alphabetical order
+  std::vector<CapturedPage> pages;
+  std::vector<uint8_t> font;  // a TrueType font of the PC's glyphs
+  std::string lang = "en";    // the text's language, as an HTML lang value
+};
+
+// The whole book as one document: the index, then page N as the element
+// with id page-N; a link to page M is an anchor with href "#page-M".
+std::string HtmlDocument(const HtmlBook& book);
+
+// One document per page (page-N.html, links to page-M.html) and the index
+// (index.html), each handed to write with its file name as it is made, so
+// that a large book is never held whole; false as soon as write fails.
+using FileWriter = std::function<bool(const std::string& name, const std::string& text)>;
+bool HtmlFolder(const HtmlBook& book, const FileWriter& write);
+
+// Whether text can stand as an HTML lang value (letters, digits and
+// hyphens, as "en" or "pt-BR").
+bool IsLanguageTag(const std::string& text);
+
+}  // namespace leafwell

@@ -1,0 +1,94 @@
+#include "tools/leafbook/export/web_export.h"
+
+#include <zlib.h>
+
+#include <filesystem>
+
+#include "book/records.h"
+#include "tools/leafbook/export/base64.h"
+#include "tools/leafbook/program/relocate.h"
+#include "tools/leafbook/program/viewer_program.h"
+#include "tools/leafbook/render/png_image.h"
+
+namespace leafwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The viewer page's empty book slot, which the book's data replaces.
+constexpr char kBookSlot[] = R"(<script type="application/json" id="leafwell-book">{}</script>)";
+
+}  // namespace
+
+std::string DefaultWebViewerPath() {
+  const std::string tool_folder = ToolFolder();
+  if (tool_folder.empty()) return "leafwell-web.html";
+  const fs::path folder(tool_folder);
+  std::error_code code;
+  const fs::path beside = folder / "leafwell-web.html";
+  if (fs::exists(beside, code)) return beside.string();
+  const std::string installed = ViewerPath("web");
+  if (fs::exists(installed, code)) return installed;
+  return (folder.parent_path() / "build-web" / "leafwell-web.html").string();
+}
+
+std::vector<uint8_t> Gzip(std::span<const uint8_t> bytes) {
+  z_stream stream{};
+  // 15 window bits, plus 16 for the gzip wrapper.
+  deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+  std::vector<uint8_t> out(deflateBound(&stream, static_cast<uLong>(bytes.size())));
+  stream.next_in = const_cast<Bytef*>(bytes.data());
+  stream.avail_in = static_cast<uInt>(bytes.size());
+  stream.next_out = out.data();
+  stream.avail_out = static_cast<uInt>(out.size());
+  deflate(&stream, Z_FINISH);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+bool CutBook(std::span<const uint8_t> file, TravellingBook& book, std::string& error) {
+  if (file.size() < kTrailerSize ||
+      DecodeTrailer(file.data() + file.size() - kTrailerSize).magic != kTrailerMagic) {
+    error = "no book: the file does not end with a book trailer";
+    return false;
+  }
+  book = TravellingBook{};
+  std::string damage;
+  if (RelocateBook(file, {}, book.bytes, damage)) return true;
+  book.damage = damage;
+  const uint32_t header = DecodeTrailer(file.data() + file.size() - kTrailerSize).header_position;
+  const uint64_t cut = header < file.size() ? header : file.size() - kTrailerSize;
+  book.offset = cut;
+  book.bytes.assign(file.begin() + static_cast<std::ptrdiff_t>(cut), file.end());
+  return true;
+}
+
+bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& error) {
+  const size_t slot = parts.viewer_page.find(kBookSlot);
+  if (slot == std::string::npos ||
+      parts.viewer_page.find(kBookSlot, slot + 1) != std::string::npos) {
+    error = "not a Leafwell web viewer page: it must hold the empty book slot once";
+    return false;
+  }
+  std::vector<uint8_t> glyphs;
+  for (const auto& glyph : parts.font.glyphs)
+    glyphs.insert(glyphs.end(), glyph.begin(), glyph.end());
+  std::string palette;
+  for (int colour = 0; colour < 16; ++colour) {
+    if (colour > 0) palette += ',';
+    palette += std::to_string(CgaColour(colour));
+  }
+  // Only digits, letters, '+', '/' and '=' go in, so nothing here can end
+  // the script element or break out of the JSON.
+  const std::string data = R"(<script type="application/json" id="leafwell-book">{"book":")" +
+                           Base64(Gzip(parts.book.bytes)) + R"(","offset":)" +
+                           std::to_string(parts.book.offset) + R"(,"font":")" +
+                           Base64(Gzip(glyphs)) + R"(","palette":[)" + palette + R"(],"mouse":)" +
+                           std::to_string(parts.mouse_switch) + "}</script>";
+  html = parts.viewer_page;
+  html.replace(slot, sizeof kBookSlot - 1, data);
+  return true;
+}
+
+}  // namespace leafwell

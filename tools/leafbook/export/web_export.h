@@ -1,0 +1,46 @@
+// leafbook export web: a book as one HTML page that runs the real viewer in
+// the browser. The page is the web viewer's page (leafwell-web.html, built
+// by the web preset) with the book, the 8x16 font and the CGA palette filled
+// in; only the book travels, never the program part in front of it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tools/leafbook/render/psf_font.h"
+
+namespace leafwell {
+
+// The web viewer's page: beside this tool, else installed with it (the
+// viewer "web"), else in the web build's folder beside this tool's build
+// folder (build-web/ beside build/).
+std::string DefaultWebViewerPath();
+
+// The book bytes that travel. A book that can be moved goes alone, its
+// positions counted from its header; one too damaged to move goes as it
+// lies from its header (or its trailer) on, with the count of bytes in
+// front of it, which the page fills with zeros. Nothing when the file
+// carries no trailer.
+struct TravellingBook {
+  std::vector<uint8_t> bytes;
+  uint64_t offset = 0;  // zero bytes in front of bytes
+  std::string damage;   // why the book could not be moved; empty when it was
+};
+bool CutBook(std::span<const uint8_t> file, TravellingBook& book, std::string& error);
+
+struct WebPageParts {
+  std::string viewer_page;  // leafwell-web.html
+  TravellingBook book;
+  Cp437Font font;
+  uint8_t mouse_switch = 1;
+};
+
+// The page, or false with a reason (a viewer page without its book slot).
+bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& error);
+
+// Gzip bytes through zlib, as the browser's DecompressionStream reads them.
+std::vector<uint8_t> Gzip(std::span<const uint8_t> bytes);
+
+}  // namespace leafwell

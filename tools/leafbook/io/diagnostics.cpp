@@ -1,0 +1,46 @@
+#include "tools/leafbook/io/diagnostics.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+namespace leafwell {
+
+void Diagnostics::Add(Severity severity, const SourceLocation& where, std::string message) {
+  if (list_.size() < keep_) list_.push_back({severity, where, std::move(message)});
+}
+
+void Diagnostics::Error(const SourceLocation& where, std::string message) {
+  Add(Severity::kError, where, std::move(message));
+  ++errors_;
+}
+
+void Diagnostics::Warning(const SourceLocation& where, std::string message) {
+  Add(Severity::kWarning, where, std::move(message));
+  ++warnings_;
+}
+
+std::string FormatDiagnostic(const Diagnostic& d) {
+  std::string text = d.where.file;
+  if (d.where.line > 0) {
+    text += ':' + std::to_string(d.where.line);
+    if (d.where.column > 0) text += ':' + std::to_string(d.where.column);
+  }
+  text += d.severity == Severity::kError ? ": error: " : ": warning: ";
+  return text + d.message;
+}
+
+void Diagnostics::Print(std::ostream& out) const {
+  std::map<std::string, size_t> file_order;
+  for (const Diagnostic& d : list_) file_order.emplace(d.where.file, file_order.size());
+  std::vector<const Diagnostic*> sorted;
+  for (const Diagnostic& d : list_) sorted.push_back(&d);
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const Diagnostic* a, const Diagnostic* b) {
+    return std::tuple(file_order[a->where.file], a->where.line, a->where.column) <
+           std::tuple(file_order[b->where.file], b->where.line, b->where.column);
+  });
+  for (const Diagnostic* d : sorted) out << FormatDiagnostic(*d) << '\n';
+  if (unlisted() > 0) out << "... and " << unlisted() << " more message(s) not shown\n";
+}
+
+}  // namespace leafwell

@@ -1,0 +1,468 @@
+#include "tools/leafbook/layout/layout.h"
+
+#include <algorithm>
+
+#include "book/emphasis_marker.h"
+
+namespace leafwell {
+namespace {
+
+constexpr char kMarker = static_cast<char>(kEmphasisMarker);
+constexpr char kRuleCharacter = static_cast<char>(0xC4);  // ─
+
+// One cell of flowing text before markers and link blanks are placed.
+// instance tells links apart: two links to one target are two instances.
+struct Cell {
+  char ch = ' ';
+  bool emphasis = false;
+  int instance = -1;
+};
+
+using Cells = std::vector<Cell>;
+
+// A word and the blank before it (which may be emphasised, inside a span).
+struct Word {
+  Cells cells;
+  bool emphasised_gap = false;
+};
+
+class RowRenderer {
+ public:
+  explicit RowRenderer(const std::vector<int>& links) : links_(links) {}
+
+  // Places markers and link blanks; returns the row's width. out may be null.
+  int Render(const Cells& cells, LaidRow* out) const {
+    std::string text;
+    std::vector<LaidLink> links;
+    bool open = false;
+    int link = -1;
+    // The blank behind a link's text is the link's: a marker never takes it.
+    size_t guarded = std::string::npos;
+    for (const Cell& cell : cells) {
+      const int instance = cell.instance;
+      const bool want = cell.emphasis && instance < 0;
+      if (link >= 0 && instance != link) {
+        if (cell.ch != ' ') text += ' ';
+        guarded = cell.ch != ' ' ? text.size() - 1 : text.size();
+        link = -1;
+      }
+      if (open && !want) {
+        open = false;
+        if (cell.ch == ' ' && instance < 0) {
+          text += kMarker;  // the marker takes the blank's place
+          continue;
+        }
+        text += kMarker;
+      }
+      if (instance >= 0 && instance != link) {
+        if (!text.empty() && text.back() != ' ') text += ' ';
+        link = instance;
+        if (out) links.push_back({static_cast<int>(text.size()) + 1, {}, links_[instance]});
+      }
+      if (want && !open) {
+        if (!text.empty() && text.back() == ' ' && text.size() - 1 != guarded) {
+          text.back() = kMarker;
+        } else {
+          text += kMarker;
+        }
+        open = true;
+      }
+      text += cell.ch;
+      if (out && link >= 0) links.back().text += cell.ch;
+    }
+    if (open) text += kMarker;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    // A link's text neither begins nor ends with a blank.
+    for (LaidLink& laid : links) {
+      const size_t lead = std::min(laid.text.find_first_not_of(' '), laid.text.size());
+      laid.column += static_cast<int>(lead);
+      laid.text.erase(0, lead);
+      while (!laid.text.empty() && laid.text.back() == ' ') laid.text.pop_back();
+    }
+    if (out) *out = {text, std::move(links), -1, false};
+    return static_cast<int>(text.size());
+  }
+
+ private:
+  const std::vector<int>& links_;
+};
+
+Cells PlainCells(const std::string& text) {
+  Cells cells;
+  for (char c : text) cells.push_back({c, false, -1});
+  return cells;
+}
+
+// A prefix never takes more than half the row, so that text always fits.
+std::string ClampPrefix(const std::string& prefix, int width) {
+  return prefix.substr(0, std::min<size_t>(prefix.size(), static_cast<size_t>(width / 2)));
+}
+
+std::string TrimRight(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+class ParagraphLayout {
+ public:
+  ParagraphLayout(const FlowBlock& block, int width, std::vector<LaidRow>& rows)
+      : width_(width),
+        first_prefix_(ClampPrefix(block.first_prefix, width)),
+        prefix_(ClampPrefix(block.prefix, width)),
+        rows_(rows),
+        origin_(block.origin),
+        renderer_(links_) {
+    Words(block.runs);
+  }
+
+  void Run() {
+    StartLine(first_prefix_);
+    for (const Word& word : words_) Place(word);
+    if (has_content_) Emit();
+  }
+
+ private:
+  void Words(const std::vector<TextRun>& runs) {
+    Word word;
+    bool in_gap = false, gap_emphasised = false;
+    const auto blank = [&](bool emphasis) {
+      if (!word.cells.empty()) words_.push_back(std::move(word)), word = Word{};
+      gap_emphasised = in_gap ? gap_emphasised && emphasis : emphasis;
+      in_gap = true;
+    };
+    const auto put = [&](Cell cell) {
+      if (word.cells.empty()) word.emphasised_gap = in_gap && gap_emphasised;
+      in_gap = false;
+      word.cells.push_back(cell);
+    };
+    for (const TextRun& run : runs) {
+      if (run.link < 0) {
+        for (char c : run.text) c == ' ' ? blank(run.emphasis) : put({c, run.emphasis, -1});
+        continue;
+      }
+      // Blanks at a link's ends are left out; inside, they stay single.
+      const size_t first = run.text.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      const size_t last = run.text.find_last_not_of(' ');
+      const int instance = static_cast<int>(links_.size());
+      links_.push_back(run.link);
+      for (size_t i = first; i <= last; ++i) {
+        if (run.text[i] == ' ' && run.text[i - 1] == ' ') continue;
+        put({run.text[i], false, instance});
+      }
+    }
+    if (!word.cells.empty()) words_.push_back(std::move(word));
+  }
+
+  void StartLine(const std::string& prefix) {
+    line_ = PlainCells(prefix);
+    has_content_ = false;
+  }
+
+  int Width(const Cells& cells) const { return renderer_.Render(cells, nullptr); }
+
+  void Emit() {
+    LaidRow row;
+    renderer_.Render(line_, &row);
+    row.origin = origin_;
+    rows_.push_back(std::move(row));
+    StartLine(prefix_);
+  }
+
+  bool TryAppend(const Word& word) {
+    Cells candidate = line_;
+    if (has_content_) {
+      // The blank between two words stays inside a span that holds both.
+      const bool inside = word.emphasised_gap && line_.back().emphasis && word.cells[0].emphasis;
+      candidate.push_back({' ', inside, -1});
+    }
+    candidate.insert(candidate.end(), word.cells.begin(), word.cells.end());
+    if (Width(candidate) > width_) return false;
+    line_ = std::move(candidate);
+    has_content_ = true;
+    return true;
+  }
+
+  void Place(const Word& word) {
+    if (TryAppend(word)) return;
+    if (has_content_) {
+      Emit();
+      if (TryAppend(word)) return;
+    }
+    Break(word.cells);
+  }
+
+  // A word wider than a row: cell by cell, a link moved whole to the next
+  // row where it fits there, and split into links of its own where not.
+  void Break(Cells cells) {
+    size_t content_start = line_.size();
+    for (size_t i = 0; i < cells.size(); ++i) {
+      Cell cell = cells[i];
+      line_.push_back(cell);
+      if (Width(line_) <= width_) {
+        has_content_ = true;
+        continue;
+      }
+      line_.pop_back();
+      if (!has_content_) {
+        // Not even one cell fits with its markers: it goes without them.
+        cell.emphasis = false;
+        line_.push_back(cell);
+        has_content_ = true;
+        continue;
+      }
+      // The link this cell belongs to, begun on this row after other text,
+      // goes whole to the next row.
+      size_t move_from = line_.size();
+      if (cell.instance >= 0) {
+        while (move_from > content_start && line_[move_from - 1].instance == cell.instance) {
+          --move_from;
+        }
+        if (move_from == content_start) move_from = line_.size();
+      }
+      Cells carried(line_.begin() + static_cast<long>(move_from), line_.end());
+      line_.resize(move_from);
+      const bool split_link = cell.instance >= 0 && carried.empty() && !line_.empty() &&
+                              line_.back().instance == cell.instance;
+      if (split_link) {
+        // A link longer than a row breaks at its last blank on the row, if
+        // it has one there.
+        size_t blank = line_.size();
+        while (blank > content_start && line_[blank - 1].ch != ' ') --blank;
+        if (blank > content_start + 1) {
+          carried.assign(line_.begin() + static_cast<long>(blank), line_.end());
+          line_.resize(blank - 1);
+        }
+      }
+      Emit();
+      content_start = line_.size();
+      if (split_link) {
+        // The rest of the link's text is a link of its own on the next row.
+        const int instance = static_cast<int>(links_.size());
+        links_.push_back(links_[cell.instance]);
+        const int old = cell.instance;
+        for (size_t k = i; k < cells.size() && cells[k].instance == old; ++k) {
+          cells[k].instance = instance;
+        }
+        for (Cell& moved : carried) moved.instance = instance;
+        cell.instance = instance;
+      }
+      for (Cell& moved : carried) line_.push_back(moved);
+      line_.push_back(cell);
+      has_content_ = true;
+    }
+  }
+
+  const int width_;
+  const std::string first_prefix_, prefix_;
+  std::vector<LaidRow>& rows_;
+  const int origin_;
+  std::vector<int> links_;  // instance to the caller's link number
+  RowRenderer renderer_;
+  std::vector<Word> words_;
+  Cells line_;
+  bool has_content_ = false;
+};
+
+void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows,
+                 LayoutNotes& notes) {
+  const std::string first = ClampPrefix(block.first_prefix, width);
+  const std::string rest = ClampPrefix(block.prefix, width);
+  for (size_t r = 0; r < block.rows.size(); ++r) {
+    const LaidRow& row = block.rows[r];
+    const std::string& prefix = r == 0 ? first : rest;
+    const int room = width - static_cast<int>(prefix.size());
+    const bool plain = row.links.empty() && row.text.find(kMarker) == std::string::npos;
+    if (static_cast<int>(row.text.size()) <= room || !block.break_wide || !plain) {
+      LaidRow out{TrimRight(prefix + row.text), row.links, row.origin, row.with_previous};
+      for (LaidLink& link : out.links) link.column += static_cast<int>(prefix.size());
+      rows.push_back(std::move(out));
+      continue;
+    }
+    ++notes.broken_rows;
+    const size_t part = static_cast<size_t>(std::max(1, room - 1));
+    for (size_t at = 0; at < row.text.size(); at += part) {
+      std::string text = (at == 0 ? prefix : rest) + row.text.substr(at, part);
+      if (at + part < row.text.size()) text += kContinuationMark;
+      rows.push_back({TrimRight(text), {}, row.origin, at > 0});
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, LayoutNotes& notes,
+                               std::vector<size_t>* first_rows) {
+  std::vector<LaidRow> rows;
+  std::string before;  // the prefix of the block before
+  for (const FlowBlock& block : blocks) {
+    const std::string prefix = ClampPrefix(block.prefix, width);
+    if (block.gap_before && !rows.empty()) {
+      // The blank row between two blocks has what both stand in (a quote's
+      // bar), not what only one of them does.
+      const size_t common = static_cast<size_t>(
+          std::mismatch(prefix.begin(), prefix.end(), before.begin(), before.end()).first -
+          prefix.begin());
+      rows.push_back({TrimRight(prefix.substr(0, common)), {}, block.origin, false});
+    }
+    before = prefix;
+    const size_t first = rows.size();
+    if (first_rows) first_rows->push_back(rows.size());
+    switch (block.kind) {
+      case FlowBlock::Kind::kParagraph:
+        ParagraphLayout(block, width, rows).Run();
+        break;
+      case FlowBlock::Kind::kVerbatim:
+        LayVerbatim(block, width, rows, notes);
+        break;
+      case FlowBlock::Kind::kRule: {
+        const std::string prefix = ClampPrefix(block.first_prefix, width);
+        rows.push_back(
+            {prefix + std::string(static_cast<size_t>(width) - prefix.size(), kRuleCharacter),
+             {},
+             -1});
+        break;
+      }
+    }
+    for (size_t r = first; r < rows.size(); ++r) {
+      if (rows[r].origin < 0) rows[r].origin = block.origin;
+    }
+  }
+  return rows;
+}
+
+std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width) {
+  FlowBlock block;
+  block.runs = runs;
+  LayoutNotes notes;
+  return LayBlocks({block}, width, notes);
+}
+
+namespace {
+
+// A heading takes at most this many rows of its page; a longer one is cut
+// short, ending in "...".
+constexpr size_t kMaxHeadingRows = 3;
+
+std::vector<LaidRow> HeadingRows(const std::string& heading, int width) {
+  if (heading.empty()) return {};
+  std::vector<LaidRow> rows = LayParagraph({{heading, true, -1}}, width);
+  for (std::string cut = heading; rows.size() > kMaxHeadingRows;) {
+    cut.resize(std::min(cut.size() - 1, kMaxHeadingRows * static_cast<size_t>(width)) * 9 / 10);
+    rows = LayParagraph({{cut + "...", true, -1}}, width);
+  }
+  rows.push_back({});  // a blank row below it
+  return rows;
+}
+
+// Between two links of the foot row: each link's colour takes the blank
+// beside it, so the dot keeps them apart.
+constexpr char kFootSeparator[] = " \xfa ";  // ·
+
+std::string Numbered(const std::string& text, size_t k, size_t n) {
+  return text + " (" + std::to_string(k) + "/" + std::to_string(n) + ")";
+}
+
+struct Part {
+  size_t first = 0;  // index in the body of its first row
+  std::vector<LaidRow> rows;
+};
+
+// The body cut into parts of at most capacity rows; no part begins or ends
+// with a blank row.
+std::vector<Part> Cut(const std::vector<LaidRow>& body, size_t capacity) {
+  std::vector<Part> parts(1);
+  for (size_t r = 0; r < body.size(); ++r) {
+    if (parts.back().rows.size() == capacity) {
+      // Rows that belong together move to the new page with their first,
+      // unless they fill a whole page on their own.
+      std::vector<LaidRow>& full = parts.back().rows;
+      size_t group = full.size();
+      if (body[r].with_previous) {
+        while (group > 0 && full[group - 1].with_previous) --group;
+        if (group > 0) --group;
+      }
+      if (!body[r].with_previous || group == 0) group = full.size();
+      Part next{r - (full.size() - group), {}};
+      next.rows.assign(full.begin() + static_cast<long>(group), full.end());
+      full.resize(group);
+      parts.push_back(std::move(next));
+    }
+    if (parts.back().rows.empty() && body[r].text.empty()) {
+      parts.back().first = r + 1;
+      continue;
+    }
+    parts.back().rows.push_back(body[r]);
+  }
+  for (Part& part : parts) {
+    while (!part.rows.empty() && part.rows.back().text.empty()) part.rows.pop_back();
+  }
+  while (parts.size() > 1 && parts.back().rows.empty()) parts.pop_back();
+  return parts;
+}
+
+}  // namespace
+
+std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan& plan) {
+  const int width = std::max(2, plan.width);
+  const size_t rows = static_cast<size_t>(std::max(1, plan.rows));
+  std::vector<LaidRow> heading = HeadingRows(plan.heading, width);
+  if (heading.size() + body.size() <= rows) {
+    LaidPage page{plan.title, heading, false, 0};
+    page.rows.insert(page.rows.end(), body.begin(), body.end());
+    while (!page.rows.empty() && page.rows.back().text.empty()) page.rows.pop_back();
+    return {page};
+  }
+
+  // The numbers in the headings change the heading's height, which changes
+  // the number of pages: settle both together.
+  const auto foot_rows = [&] {
+    return LayParagraph({{kPreviousText, false, 0},
+                         {kFootSeparator, false, -1},
+                         {kContentsText, false, 0},
+                         {kFootSeparator, false, -1},
+                         {kNextText, false, 0}},
+                        width)
+               .size() +
+           1;
+  };
+  const size_t foot = foot_rows();
+  std::vector<Part> parts;
+  size_t count = 2, capacity = 1;
+  for (int round = 0; round < 8; ++round) {
+    const size_t top =
+        HeadingRows(plan.heading.empty() ? "" : Numbered(plan.heading, count, count), width).size();
+    capacity = rows > top + foot ? rows - top - foot : 1;
+    parts = Cut(body, capacity);
+    if (parts.size() == count) break;
+    count = std::max<size_t>(parts.size(), 2);
+  }
+  count = parts.size();
+
+  std::vector<std::string> titles{plan.title};
+  for (size_t k = 2; k <= count; ++k)
+    titles.push_back(plan.unique_title(Numbered(plan.title, k, count)));
+
+  std::vector<LaidPage> pages;
+  for (size_t k = 1; k <= count; ++k) {
+    LaidPage page{titles[k - 1], {}, k < count, parts[k - 1].first};
+    if (!plan.heading.empty()) page.rows = HeadingRows(Numbered(plan.heading, k, count), width);
+    const std::vector<LaidRow>& part = parts[k - 1].rows;
+    page.rows.insert(page.rows.end(), part.begin(), part.end());
+    // Every page's foot on the same row.
+    if (page.rows.size() < rows - foot + 1) page.rows.resize(rows - foot + 1);
+    std::vector<TextRun> nav;
+    const auto add = [&](const char* text, const std::string& target) {
+      if (!nav.empty()) nav.push_back({kFootSeparator, false, -1});
+      nav.push_back({text, false, plan.link_to(target)});
+    };
+    if (k > 1) add(kPreviousText, titles[k - 2]);
+    if (!plan.contents.empty() && plan.contents != page.title) add(kContentsText, plan.contents);
+    if (k < count) add(kNextText, titles[k]);
+    for (LaidRow& row : LayParagraph(nav, width)) page.rows.push_back(std::move(row));
+    pages.push_back(std::move(page));
+  }
+  return pages;
+}
+
+}  // namespace leafwell

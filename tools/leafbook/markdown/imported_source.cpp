@@ -1,0 +1,49 @@
+#include "tools/leafbook/markdown/imported_source.h"
+
+#include <algorithm>
+
+#include "book/emphasis_marker.h"
+#include "tools/leafbook/source/source_writer.h"
+
+namespace leafwell {
+namespace {
+
+std::string RowLine(const LaidRow& row, const std::vector<std::string>& targets) {
+  SourceRow line;
+  std::vector<LaidLink> links = row.links;
+  std::sort(links.begin(), links.end(),
+            [](const LaidLink& a, const LaidLink& b) { return a.column < b.column; });
+  size_t next = 0;
+  for (size_t i = 0; i < row.text.size();) {
+    if (next < links.size() && static_cast<size_t>(links[next].column) == i + 1) {
+      const LaidLink& link = links[next++];
+      line.Link(link.text, SourceTarget(targets[static_cast<size_t>(link.link)]));
+      i += link.text.size();
+      continue;
+    }
+    const uint8_t c = static_cast<uint8_t>(row.text[i++]);
+    if (c == kEmphasisMarker) {
+      line.EmphasisMarker();
+    } else {
+      line.Character(c);
+    }
+  }
+  return line.line();
+}
+
+}  // namespace
+
+std::string WriteImportedSource(const ImportedBook& book, const std::string& preamble) {
+  std::string out = preamble;
+  if (!out.empty() && out.back() != '\n') out += '\n';
+  for (const LaidPage& page : book.pages) {
+    out += "\n= " + SourceTitle(page.title);
+    out += "\n@window " + std::to_string(std::max<size_t>(1, page.rows.size())) + "x" +
+           std::to_string(book.columns) + "\n";
+    if (page.continues) out += "@next\n";
+    for (const LaidRow& row : page.rows) out += RowLine(row, book.targets) + "\n";
+  }
+  return out;
+}
+
+}  // namespace leafwell

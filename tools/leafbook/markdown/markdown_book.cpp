@@ -1,0 +1,109 @@
+#include "tools/leafbook/markdown/markdown_book.h"
+
+#include <algorithm>
+
+#include "book/limit_check.h"
+#include "codepage/cp437.h"
+#include "codepage/text.h"
+#include "tools/leafbook/markdown/imported_source.h"
+#include "tools/leafbook/program/build_book.h"
+#include "tools/leafbook/source/source_files.h"
+#include "tools/leafbook/source/source_parser.h"
+
+namespace leafwell {
+namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+bool IsMarkdownName(const std::string& path) {
+  const std::string name = AsciiLower(path);
+  return EndsWith(name, ".md") || EndsWith(name, ".markdown");
+}
+
+bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnostics& diagnostics,
+                    InputFiles* inputs) {
+  MarkdownOptions options;
+  std::string preamble = "# Laid out from";
+  for (const std::string& file : request.files) preamble += " " + file;
+  preamble += " by leafbook import.\n# Each line under a page's title is one row of its window.\n";
+
+  // The defaults: their lines go in front of the pages; their window size,
+  // position and shadow decide what the pages may take.
+  int top = 0, left = 0;
+  bool shadow = false;
+  if (!request.defaults.empty()) {
+    const std::vector<SourceLine> lines = ReadSourceLines(request.defaults, diagnostics, inputs);
+    const SourceBook defaults = ParseSource(lines, request.defaults, diagnostics);
+    if (!defaults.pages.empty()) {
+      diagnostics.Error(defaults.pages[0].title.where,
+                        "a defaults file holds directives only, no pages");
+    }
+    const PageSettings& settings = defaults.defaults;
+    if (settings.size && !settings.size->value.fit) {
+      options.columns = settings.size->value.columns;
+      options.rows = settings.size->value.rows;
+    }
+    if (settings.position && !settings.position->value.centred) {
+      top = settings.position->value.top;
+      left = settings.position->value.left;
+    }
+    shadow = settings.shadow && settings.shadow->value;
+    for (const SourceLine& line : lines) {
+      for (char32_t c : line.text) AppendUtf8(preamble, c);
+      preamble += '\n';
+    }
+  }
+  if (request.columns) options.columns = request.columns;
+  if (request.rows) options.rows = request.rows;
+  if (request.split_level) options.split_level = request.split_level;
+  // The window stays on the screen, its shadow too.
+  const int shade_rows = shadow ? 1 : 0, shade_columns = shadow ? 2 : 0;
+  options.rows = std::min(options.rows, kScreenRows - 1 - std::max(top, 1) - shade_rows);
+  options.columns =
+      std::min(options.columns, kScreenColumns - 1 - std::max(left, 1) - shade_columns);
+  options.rows = std::clamp(options.rows, 1, kMaxRows);
+  options.columns = std::clamp(options.columns, kMinColumns, kMaxColumns);
+  if (options.rows < kMinImportRows || options.columns < kMinImportColumns) {
+    diagnostics.Error({request.defaults, 0, 0},
+                      "the window leaves " + std::to_string(options.rows) + " rows and " +
+                          std::to_string(options.columns) + " columns; laying out needs " +
+                          std::to_string(kMinImportRows) + " and " +
+                          std::to_string(kMinImportColumns));
+  }
+
+  InputFiles own;
+  std::vector<MarkdownFile> files;
+  for (const std::string& name : request.files) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!(inputs ? *inputs : own).Read(name, bytes, error)) {
+      diagnostics.Error({name, 0, 0}, error);
+      continue;
+    }
+    files.push_back({name, std::string(bytes.begin(), bytes.end())});
+  }
+  if (diagnostics.has_errors()) return false;
+  const ImportedBook book = ImportMarkdown(files, options, diagnostics);
+  if (diagnostics.has_errors()) return false;
+  source = WriteImportedSource(book, preamble);
+  return true;
+}
+
+bool BuildMarkdownProgram(const MarkdownRequest& request, std::span<const uint8_t> viewer,
+                          const std::string& viewer_name, std::vector<uint8_t>& out,
+                          Diagnostics& diagnostics, InputFiles* inputs) {
+  std::string source;
+  if (!MarkdownSource(request, source, diagnostics, inputs)) return false;
+  // Messages about the laid-out source name the first file.
+  const std::string name = request.files[0] + " (laid out)";
+  const SourceBook book =
+      ParseSource(SplitSourceText(source, name, diagnostics), name, diagnostics);
+  return BuildProgramFromSource(book, name, viewer, viewer_name, out, diagnostics,
+                                {.warn_shared_letters = false});
+}
+
+}  // namespace leafwell

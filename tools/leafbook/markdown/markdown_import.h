@@ -1,0 +1,38 @@
+// Markdown documents (CommonMark with tables, parsed by md4c) laid out as a
+// book: the first level-1 heading (else the file name) is page 1, a
+// contents page with a link to every section; headings up to the split
+// level start sections, each on as many pages as it needs.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/leafbook/io/diagnostics.h"
+#include "tools/leafbook/layout/layout.h"
+
+namespace leafwell {
+
+struct MarkdownFile {
+  std::string name;  // as given: messages and links between the files use it
+  std::string text;  // UTF-8
+};
+
+struct MarkdownOptions {
+  int columns = 76;     // inside the frame
+  int rows = 23;        // at most, inside the frame
+  int split_level = 2;  // headings of this level and above start pages
+};
+
+struct ImportedBook {
+  std::vector<LaidPage> pages;       // page 1 first
+  std::vector<std::string> targets;  // LaidLink::link: the title of its page
+  int columns = 0;                   // every page's window
+};
+
+// The book, or an error (in diagnostics) when it would break the format's
+// limits. Characters outside code page 437, raw HTML, code too wide and
+// links to anchors that do not exist are warnings.
+ImportedBook ImportMarkdown(const std::vector<MarkdownFile>& files, const MarkdownOptions& options,
+                            Diagnostics& diagnostics);
+
+}  // namespace leafwell

@@ -1,0 +1,126 @@
+#include "tools/leafbook/markdown/transliteration.h"
+
+#include <iconv.h>
+#include <locale.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "book/emphasis_marker.h"
+#include "codepage/cp437.h"
+#include "codepage/text.h"
+#include "codepage/utf8.h"
+
+namespace leafwell {
+namespace {
+
+constexpr char32_t kNoCharacter = 0xFFFFFFFF;
+
+// Stand-ins the system's transliteration does not know, or knows worse.
+struct StandIn {
+  char32_t character;
+  const char* text;  // code page 437 bytes
+};
+constexpr StandIn kStandIns[] = {
+    {0x263A, "\x02"},  // ☺ is the emphasis marker's byte; its dark twin stands in
+    {0x2713, "\xfb"}, {0x2714, "\xfb"}, {0x2611, "\xfb"},  // check marks as √
+    {0x2717, "x"},    {0x2718, "x"},    {0x2610, "[ ]"},  {0x2192, "->"}, {0x2190, "<-"},
+    {0x21D2, "=>"},   {0x2194, "<->"},  {0x2026, "..."},  {0x2014, "--"}, {0x2013, "-"},
+    {0x2212, "-"},    {0x2011, "-"},    {0x2010, "-"},    {0x200B, ""},   {0x200C, ""},
+    {0x200D, ""},     {0xFEFF, ""},     {0x00AD, ""},     {0x2028, " "},  {0x2029, " "},
+};
+
+std::string Describe(char32_t c) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+  std::string text = code;
+  if (c >= 0x20) {
+    text += " \"";
+    AppendUtf8(text, c);
+    text += "\"";
+  }
+  return text;
+}
+
+}  // namespace
+
+Transliterator::Transliterator() = default;
+
+Transliterator::~Transliterator() {
+  if (converter_) iconv_close(static_cast<iconv_t>(converter_));
+  if (locale_) freelocale(static_cast<locale_t>(locale_));
+}
+
+std::string Transliterator::StandIn(char32_t c) {
+  for (const auto& entry : kStandIns) {
+    if (entry.character == c) return entry.text;
+  }
+  if (c == kNoCharacter) return "?";
+  // The C library's transliteration follows the locale; the one with UTF-8
+  // character classes knows the most stand-ins, and is the same everywhere.
+  if (!converter_) {
+    locale_ = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    converter_ = iconv_open("ASCII//TRANSLIT", "UTF-32LE");
+    if (converter_ == reinterpret_cast<void*>(-1)) converter_ = nullptr;
+  }
+  std::string out = "?";
+  if (converter_) {
+    const locale_t before = locale_ ? uselocale(static_cast<locale_t>(locale_)) : nullptr;
+    char input[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
+                     static_cast<char>((c >> 16) & 0xFF), static_cast<char>(c >> 24)};
+    char buffer[32];
+    char* in = input;
+    char* at = buffer;
+    size_t in_left = sizeof input, out_left = sizeof buffer;
+    iconv(static_cast<iconv_t>(converter_), nullptr, nullptr, nullptr, nullptr);
+    if (iconv(static_cast<iconv_t>(converter_), &in, &in_left, &at, &out_left) !=
+            static_cast<size_t>(-1) &&
+        at > buffer) {
+      out.assign(buffer, at);
+    }
+    if (before) uselocale(before);
+  }
+  // Only printable ASCII comes back from it; anything else is no stand-in.
+  for (char ch : out) {
+    if (ch < 0x20 || ch > 0x7E) return "?";
+  }
+  return out;
+}
+
+void Transliterator::Append(const std::string& utf8, std::string& out,
+                            const SourceLocation& where) {
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const Utf8Decoded decoded =
+        DecodeUtf8(reinterpret_cast<const uint8_t*>(utf8.data()) + i, utf8.size() - i);
+    char32_t c = decoded.character;
+    if (decoded.status != Utf8Decoded::Status::kCharacter) c = kNoCharacter;
+    i += std::max<size_t>(1, decoded.length);
+    if (c < 0x80) {
+      out += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
+      continue;
+    }
+    const int byte = c == kNoCharacter ? -1 : Cp437FromUnicode(c);
+    if (byte > 0 && byte != kEmphasisMarker) {
+      out += static_cast<char>(byte);
+      continue;
+    }
+    auto cached = cache_.find(c);
+    if (cached == cache_.end()) cached = cache_.emplace(c, StandIn(c)).first;
+    out += cached->second;
+    Replaced& note = replaced_[c];
+    if (note.count++ == 0) note.first = where, note.stand_in = cached->second;
+  }
+}
+
+void Transliterator::Report(Diagnostics& diagnostics) const {
+  for (const auto& [c, note] : replaced_) {
+    const std::string times = note.count > 1 ? " (" + std::to_string(note.count) + " times)" : "";
+    const std::string what = c == kNoCharacter ? "bytes that are not UTF-8" : Describe(c);
+    const std::string shown =
+        note.stand_in.empty() ? "left out" : "shown as \"" + Cp437ToUtf8(note.stand_in) + "\"";
+    diagnostics.Warning(note.first, what + " not in code page 437: " + shown + times);
+  }
+}
+
+}  // namespace leafwell

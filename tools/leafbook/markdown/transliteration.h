@@ -1,0 +1,45 @@
+// Unicode text from imported documents in code page 437: the characters the
+// screen has stand for themselves, the others for their nearest stand-ins
+// (’ as ', — as --, → as ->, ✓ as √, ã as a), and ? where none fits. Each
+// character that had to be replaced is reported once, with how often it
+// occurred. Never an error: a document's text always finds its way in.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "tools/leafbook/io/diagnostics.h"
+
+namespace leafwell {
+
+class Transliterator {
+ public:
+  Transliterator();
+  ~Transliterator();
+  Transliterator(const Transliterator&) = delete;
+  Transliterator& operator=(const Transliterator&) = delete;
+
+  // Appends the code page 437 form of UTF-8 text. Bytes that are not UTF-8
+  // become ?. Control characters and tabs become blanks. The result never
+  // holds the emphasis marker (01h) or 00h.
+  void Append(const std::string& utf8, std::string& out, const SourceLocation& where);
+
+  // One warning per replaced character, at its first occurrence.
+  void Report(Diagnostics& diagnostics) const;
+
+ private:
+  std::string StandIn(char32_t character);
+
+  struct Replaced {
+    SourceLocation first;
+    std::string stand_in;
+    size_t count = 0;
+  };
+  std::map<char32_t, Replaced> replaced_;
+  std::map<char32_t, std::string> cache_;
+  void* converter_ = nullptr;  // an iconv_t, opened on first need
+  void* locale_ = nullptr;     // a locale_t whose transliteration iconv uses
+};
+
+}  // namespace leafwell

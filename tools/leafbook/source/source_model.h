@@ -1,0 +1,92 @@
+// A book source as written, before targets are resolved and windows sized:
+// what the parser makes of the lines and what the compiler turns into a
+// book. Every value keeps where it was written, for messages.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/leafbook/io/diagnostics.h"
+
+namespace leafwell {
+
+template <typename T>
+struct Located {
+  T value{};
+  SourceLocation where;
+};
+
+// Where a link leads: a page title, or a page number written #N.
+struct SourceTarget {
+  bool by_number = false;
+  int number = 0;     // when by_number
+  std::string title;  // code page 437 bytes, otherwise
+  SourceLocation where;
+};
+
+struct SourceLink {
+  SourceLocation where;  // the opening bracket (or the @link directive)
+  int row = 0;           // window row, 1-based
+  int column = 0;        // position in the row of the text's first character
+  std::string text;      // code page 437 bytes
+  SourceTarget target;
+};
+
+// One window row as written: code page 437 bytes, emphasis markers as the
+// marker byte, link texts in place. source_columns[i] is the column of the
+// source character that produced byte i.
+struct SourceRow {
+  SourceLocation where;
+  std::string text;
+  std::vector<int> source_columns;
+};
+
+struct WindowPosition {
+  bool centred = true;
+  int top = 0, left = 0;  // when not centred
+};
+
+struct WindowSize {
+  bool fit = true;
+  int rows = 0, columns = 0;  // when not fit
+};
+
+struct ColourSettings {
+  std::optional<Located<uint8_t>> frame, text, emphasis, link;
+};
+
+// The settings of one page, or the defaults for the pages that follow.
+struct PageSettings {
+  std::optional<Located<WindowPosition>> position;
+  std::optional<Located<WindowSize>> size;
+  std::optional<Located<int>> frame_style;  // 0..255: 1..4 the line styles
+  std::optional<Located<bool>> shadow;
+  ColourSettings colours;
+  std::optional<Located<bool>> next_page;
+  std::optional<Located<bool>> flow;  // rows are paragraphs, laid out anew
+};
+
+struct SourcePage {
+  Located<std::string> title;  // code page 437 bytes
+  PageSettings settings;
+  std::vector<SourceRow> rows;
+  std::vector<SourceLink> links;  // in the order written
+};
+
+// Book-wide settings that end up in the program file.
+struct BookSettings {
+  std::optional<Located<std::string>> signature;  // up to 43 characters
+  std::optional<Located<std::string>> name;       // the fallback program name
+  std::optional<Located<uint8_t>> mouse;          // the mouse switch
+};
+
+struct SourceBook {
+  std::string main_file;
+  BookSettings book;
+  PageSettings defaults;  // directives before the first page
+  std::vector<SourcePage> pages;
+};
+
+}  // namespace leafwell
