@@ -83,4 +83,12 @@ bool ReadInput(InputFiles& inputs, const std::string& command, const std::string
   return false;
 }
 
+std::optional<RawBook> ReadInputBook(InputFiles& inputs, const std::string& command,
+                                     const std::string& path, std::vector<uint8_t>& file) {
+  if (!ReadInput(inputs, command, path, file)) return std::nullopt;
+  BookReadResult read = ReadBook(file);
+  if (!read.book) std::cerr << path << ": error: " << read.error << '\n';
+  return std::move(read.book);
+}
+
 }  // namespace leafwell

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "book/book_reader.h"
 
 namespace leafwell {
 
@@ -43,6 +46,11 @@ class InputFiles;
 // Complain on standard error.
 bool ReadInput(InputFiles& inputs, const std::string& command, const std::string& path,
                std::vector<uint8_t>& bytes);
+
+// Reads a command's input file and the book at its end; when either cannot
+// be read, says why on standard error and gives no book.
+std::optional<RawBook> ReadInputBook(InputFiles& inputs, const std::string& command,
+                                     const std::string& path, std::vector<uint8_t>& file);
 
 // For bad usage: the complaint, then "Try 'leafbook COMMAND --help'." Returns kExitUsage.
 int UsageError(const std::string& command, const std::string& message);

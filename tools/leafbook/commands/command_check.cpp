@@ -36,18 +36,13 @@ int CheckCommand(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
-  if (!ReadInput(inputs, "check", path, file)) return kExitInput;
-  const BookReadResult read = ReadBook(file);
-  if (!read.book) {
-    std::cerr << path << ": error: " << read.error << '\n';
-    return kExitInput;
-  }
+  const std::optional<RawBook> book = ReadInputBook(inputs, "check", path, file);
+  if (!book) return kExitInput;
   Diagnostics diagnostics(kDiagnosticLimit);
-  CheckBook(*read.book, path, diagnostics);
+  CheckBook(*book, path, diagnostics);
   diagnostics.Print(std::cerr);
-  std::cout << path << ": " << read.book->pages.size() << " pages, " << read.book->links.size()
-            << " links; " << diagnostics.errors() << " error(s), " << diagnostics.warnings()
-            << " warning(s)\n";
+  std::cout << path << ": " << book->pages.size() << " pages, " << book->links.size() << " links; "
+            << diagnostics.errors() << " error(s), " << diagnostics.warnings() << " warning(s)\n";
   return diagnostics.has_errors() ? kExitInput : kExitSuccess;
 }
 

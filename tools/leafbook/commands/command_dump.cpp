@@ -32,16 +32,12 @@ int DumpCommand(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
-  if (!ReadInput(inputs, "dump", line.positional[0], file)) return kExitInput;
-  const BookReadResult read = ReadBook(file);
-  if (!read.book) {
-    std::cerr << line.positional[0] << ": error: " << read.error << '\n';
-    return kExitInput;
-  }
+  const std::optional<RawBook> book = ReadInputBook(inputs, "dump", line.positional[0], file);
+  if (!book) return kExitInput;
   if (line.has("--json")) {
-    DumpJson(*read.book, std::cout);
+    DumpJson(*book, std::cout);
   } else {
-    DumpText(*read.book, std::cout);
+    DumpText(*book, std::cout);
   }
   return kExitSuccess;
 }

@@ -89,25 +89,21 @@ int RenderCommand(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
-  if (!ReadInput(inputs, "render", line.positional[0], file)) return kExitInput;
+  const std::optional<RawBook> book = ReadInputBook(inputs, "render", line.positional[0], file);
+  if (!book) return kExitInput;
   std::string error;
-  const BookReadResult read = ReadBook(file);
-  if (!read.book) {
-    std::cerr << line.positional[0] << ": error: " << read.error << '\n';
-    return kExitInput;
-  }
   if (line.has("--page") && !number) {
     std::string message;
-    const int page = PageTitled(*read.book, wanted, message);
+    const int page = PageTitled(*book, wanted, message);
     if (page == 0) {
       Complain(std::cerr, "render", message);
       return kExitInput;
     }
     request.page = page;
   }
-  if (request.page > read.book->header.page_count) {
+  if (request.page > book->header.page_count) {
     Complain(std::cerr, "render",
-             "the book has pages 1 to " + std::to_string(read.book->header.page_count));
+             "the book has pages 1 to " + std::to_string(book->header.page_count));
     return kExitInput;
   }
   std::vector<uint16_t> cells;

@@ -44,25 +44,21 @@ int UnpackCommand(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
-  if (!ReadInput(inputs, "unpack", line.positional[0], file)) return kExitInput;
+  const std::optional<RawBook> book = ReadInputBook(inputs, "unpack", line.positional[0], file);
+  if (!book) return kExitInput;
   std::string error;
-  const BookReadResult read = ReadBook(file);
-  if (!read.book) {
-    std::cerr << line.positional[0] << ": error: " << read.error << '\n';
-    return kExitInput;
-  }
   std::optional<NameRecordSettings> name_record;
   std::vector<uint8_t> viewer;
   std::string viewer_error;
   if (inputs.Read(ViewerPath(line.get("--viewer")), viewer, viewer_error)) {
-    const std::span<const uint8_t> program(file.data(), read.book->trailer.header_position);
+    const std::span<const uint8_t> program(file.data(), book->trailer.header_position);
     const std::span<const uint8_t> plain(viewer.data(), ProgramPartSize(viewer));
     name_record = NameRecordAgainst(program, plain);
   } else if (line.has("--viewer")) {
     Complain(std::cerr, "unpack", viewer_error);
     return kExitInput;
   }
-  const UnpackResult unpacked = UnpackBook(*read.book, name_record);
+  const UnpackResult unpacked = UnpackBook(*book, name_record);
   for (const std::string& warning : unpacked.warnings) {
     std::cerr << line.positional[0] << ": warning: " << warning << '\n';
   }
