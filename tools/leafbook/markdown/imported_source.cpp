@@ -9,7 +9,7 @@ namespace leafwell {
 namespace {
 
 std::string RowLine(const LaidRow& row, const std::vector<std::string>& targets) {
-  SourceRow line;
+  SourceRowWriter line;
   std::vector<LaidLink> links = row.links;
   std::sort(links.begin(), links.end(),
             [](const LaidLink& a, const LaidLink& b) { return a.column < b.column; });
@@ -17,7 +17,7 @@ std::string RowLine(const LaidRow& row, const std::vector<std::string>& targets)
   for (size_t i = 0; i < row.text.size();) {
     if (next < links.size() && static_cast<size_t>(links[next].column) == i + 1) {
       const LaidLink& link = links[next++];
-      line.Link(link.text, SourceTarget(targets[static_cast<size_t>(link.link)]));
+      line.Link(link.text, EscapedTarget(targets[static_cast<size_t>(link.link)]));
       i += link.text.size();
       continue;
     }
@@ -37,7 +37,7 @@ std::string WriteImportedSource(const ImportedBook& book, const std::string& pre
   std::string out = preamble;
   if (!out.empty() && out.back() != '\n') out += '\n';
   for (const LaidPage& page : book.pages) {
-    out += "\n= " + SourceTitle(page.title);
+    out += "\n= " + EscapedTitle(page.title);
     out += "\n@window " + std::to_string(std::max<size_t>(1, page.rows.size())) + "x" +
            std::to_string(book.columns) + "\n";
     if (page.continues) out += "@next\n";

@@ -41,9 +41,9 @@ class Unpacker {
                                 kSignatureSize - 1);
     // A blank signature is written as one escaped blank; it is padded alike.
     const std::string kept = Trimmed(signature);
-    out_ += "@book signature " + (kept.empty() ? "\\ " : SourceText(kept, "\\", true)) + "\n";
+    out_ += "@book signature " + (kept.empty() ? "\\ " : EscapedText(kept, "\\", true)) + "\n";
     if (name_record_) {
-      out_ += "@book name " + SourceText(name_record_->name, "\\", true) + "\n";
+      out_ += "@book name " + EscapedText(name_record_->name, "\\", true) + "\n";
       out_ += "@book mouse " + std::to_string(name_record_->mouse_switch) + "\n";
     }
     for (size_t p = 0; p < book_.pages.size(); ++p) Page(p);
@@ -85,7 +85,7 @@ class Unpacker {
     if (target < 1 || static_cast<size_t>(target) > titles_.size()) {
       return '#' + std::to_string(target);
     }
-    return SourceTarget(titles_[target - 1]);
+    return EscapedTarget(titles_[target - 1]);
   }
 
   void Page(size_t p) {
@@ -150,7 +150,7 @@ class Unpacker {
       } else {
         placed_links += "@link " + std::to_string(placed.row) + " " +
                         std::to_string(placed.column) + " " +
-                        SourceLink(text, Target(placed.link->record.target_page)) + "\n";
+                        EscapedLink(text, Target(placed.link->record.target_page)) + "\n";
       }
     }
 
@@ -177,7 +177,7 @@ class Unpacker {
     const bool fits = stored.rows == fit.rows && stored.columns == fit.columns;
     const WindowCorner centred = CentredWindow(stored, record.frame_style < 0);
     const bool centre = page.top() == centred.top && page.left() == centred.left;
-    out_ += "\n= " + SourceTitle(titles_[p]) + "\n";
+    out_ += "\n= " + EscapedTitle(titles_[p]) + "\n";
     if (!fits || !centre) {
       out_ += "@window " +
               (centre ? "centre" : std::to_string(page.top()) + " " + std::to_string(page.left())) +
@@ -199,7 +199,7 @@ class Unpacker {
   // (trailing blanks are not stored).
   std::string Row(size_t p, const std::string& row, const std::vector<const Placed*>& links,
                   uint8_t marker, int& shown) {
-    SourceRow out;
+    SourceRowWriter out;
     int cells = 0;
     const auto cell = [&](bool blank) {
       ++cells;
