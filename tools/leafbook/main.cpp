@@ -7,6 +7,7 @@
 
 #include "tools/leafbook/commands/cli.h"
 #include "tools/leafbook/commands/commands.h"
+#include "tools/leafbook/io/message_text.h"
 #include "tools/leafbook/io/standard_output.h"
 
 namespace {
@@ -80,7 +81,7 @@ int Main(int argc, char** argv, std::string_view& found) {
     found = command.name;
     return Run(command, leafwell::Arguments(argv + 2, argv + argc));
   }
-  std::cerr << "leafbook: unknown command \"" << name << "\"\n" << kUsage;
+  std::cerr << "leafbook: unknown command " << leafwell::Quoted(name) << "\n" << kUsage;
   return leafwell::kExitUsage;
 }
 
@@ -92,7 +93,8 @@ int main(int argc, char** argv) {
   int status = Main(argc, argv, name);
   std::string error;
   if (!out.Finish(error)) {
-    std::cerr << "leafbook" << (name.empty() ? "" : " ") << name << ": " << error << '\n';
+    std::cerr << "leafbook" << (name.empty() ? "" : " ") << name << ": "
+              << leafwell::VisibleText(error) << '\n';
     if (status == leafwell::kExitSuccess) status = leafwell::kExitInput;
   }
   return status;

@@ -17,6 +17,7 @@
 #include "host/terminal/terminal_app.h"
 #include "host/terminal/terminal_session.h"
 #include "pc/simulated/simulated_pc.h"
+#include "tools/leafbook/commands/cli.h"
 #include "tools/leafbook/io/output_file.h"
 
 namespace leafwell {
@@ -166,7 +167,7 @@ int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
   const bool built = book.Rebuild(first, error);
   first.Print(std::cerr);
   if (!built) {
-    std::cerr << "leafbook view: " << error << "\n";
+    Complain(std::cerr, "view", error);
     return 1;
   }
   SaveWatch saves;

@@ -2,7 +2,9 @@
 
 #include <iostream>
 
+#include "tools/leafbook/io/diagnostics.h"
 #include "tools/leafbook/io/input_files.h"
+#include "tools/leafbook/io/message_text.h"
 
 namespace leafwell {
 
@@ -66,7 +68,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args,
 }
 
 void Complain(std::ostream& out, const std::string& command, const std::string& message) {
-  out << "leafbook " << command << ": " << message << '\n';
+  out << "leafbook " << command << ": " << VisibleText(message) << '\n';
 }
 
 int UsageError(const std::string& command, const std::string& message) {
@@ -87,7 +89,7 @@ std::optional<RawBook> ReadInputBook(InputFiles& inputs, const std::string& comm
                                      const std::string& path, std::vector<uint8_t>& file) {
   if (!ReadInput(inputs, command, path, file)) return std::nullopt;
   BookReadResult read = ReadBook(file);
-  if (!read.book) std::cerr << path << ": error: " << read.error << '\n';
+  if (!read.book) std::cerr << FormatDiagnostic({Severity::kError, {path}, read.error}) << '\n';
   return std::move(read.book);
 }
 

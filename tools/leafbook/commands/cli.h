@@ -37,7 +37,8 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& args,
                              const std::vector<OptionSpec>& options);
 
-// Prints "leafbook COMMAND: message" to the stream.
+// Prints "leafbook COMMAND: message" to the stream, the message made visible
+// (message_text.h).
 void Complain(std::ostream& out, const std::string& command, const std::string& message);
 
 class InputFiles;

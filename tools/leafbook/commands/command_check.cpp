@@ -4,6 +4,7 @@
 #include "tools/leafbook/commands/cli.h"
 #include "tools/leafbook/commands/commands.h"
 #include "tools/leafbook/io/input_files.h"
+#include "tools/leafbook/io/message_text.h"
 #include "tools/leafbook/program/book_check.h"
 
 namespace leafwell {
@@ -41,8 +42,9 @@ int CheckCommand(const Arguments& args) {
   Diagnostics diagnostics(kDiagnosticLimit);
   CheckBook(*book, path, diagnostics);
   diagnostics.Print(std::cerr);
-  std::cout << path << ": " << book->pages.size() << " pages, " << book->links.size() << " links; "
-            << diagnostics.errors() << " error(s), " << diagnostics.warnings() << " warning(s)\n";
+  std::cout << VisibleText(path) << ": " << book->pages.size() << " pages, " << book->links.size()
+            << " links; " << diagnostics.errors() << " error(s), " << diagnostics.warnings()
+            << " warning(s)\n";
   return diagnostics.has_errors() ? kExitInput : kExitSuccess;
 }
 

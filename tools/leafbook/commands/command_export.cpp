@@ -7,6 +7,7 @@
 #include "tools/leafbook/commands/commands.h"
 #include "tools/leafbook/export/html_book.h"
 #include "tools/leafbook/export/web_export.h"
+#include "tools/leafbook/io/diagnostics.h"
 #include "tools/leafbook/io/input_files.h"
 #include "tools/leafbook/io/output_file.h"
 #include "tools/leafbook/program/viewer_program.h"
@@ -79,12 +80,14 @@ int ExportWeb(const Arguments& args) {
   std::string error;
   WebPageParts parts;
   if (!CutBook(file, parts.book, error)) {
-    std::cerr << path << ": error: " << error << '\n';
+    std::cerr << FormatDiagnostic({Severity::kError, {path}, error}) << '\n';
     return kExitInput;
   }
   if (!parts.book.damage.empty()) {
-    std::cerr << path << ": warning: " << parts.book.damage
-              << "; it goes into the page as it lies\n";
+    std::cerr << FormatDiagnostic({Severity::kWarning,
+                                   {path},
+                                   parts.book.damage + "; it goes into the page as it lies"})
+              << '\n';
   }
   if (line.has("--mouse")) {
     parts.mouse_switch = mouse == "on" ? 1 : 0;
@@ -173,7 +176,7 @@ int ExportHtml(const Arguments& args) {
   HtmlBook book;
   book.lang = lang;
   if (!ReadHtmlBook(file, font, line.has("--mono"), book, error)) {
-    std::cerr << path << ": error: " << error << '\n';
+    std::cerr << FormatDiagnostic({Severity::kError, {path}, error}) << '\n';
     return kExitInput;
   }
 

@@ -3,6 +3,7 @@
 #include "book/book_reader.h"
 #include "tools/leafbook/commands/cli.h"
 #include "tools/leafbook/commands/commands.h"
+#include "tools/leafbook/io/diagnostics.h"
 #include "tools/leafbook/io/input_files.h"
 #include "tools/leafbook/io/output_file.h"
 #include "tools/leafbook/program/unpack.h"
@@ -60,7 +61,7 @@ int UnpackCommand(const Arguments& args) {
   }
   const UnpackResult unpacked = UnpackBook(*book, name_record);
   for (const std::string& warning : unpacked.warnings) {
-    std::cerr << line.positional[0] << ": warning: " << warning << '\n';
+    std::cerr << FormatDiagnostic({Severity::kWarning, {line.positional[0]}, warning}) << '\n';
   }
   if (!WriteOutput(line.get("-o"), unpacked.source, {.replace_existing = line.has("--force")},
                    inputs, error)) {

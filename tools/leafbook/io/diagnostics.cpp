@@ -4,6 +4,8 @@
 #include <map>
 #include <tuple>
 
+#include "tools/leafbook/io/message_text.h"
+
 namespace leafwell {
 
 void Diagnostics::Add(Severity severity, const SourceLocation& where, std::string message) {
@@ -21,13 +23,13 @@ void Diagnostics::Warning(const SourceLocation& where, std::string message) {
 }
 
 std::string FormatDiagnostic(const Diagnostic& d) {
-  std::string text = d.where.file;
+  std::string text = VisibleText(d.where.file);
   if (d.where.line > 0) {
     text += ':' + std::to_string(d.where.line);
     if (d.where.column > 0) text += ':' + std::to_string(d.where.column);
   }
   text += d.severity == Severity::kError ? ": error: " : ": warning: ";
-  return text + d.message;
+  return text + VisibleText(d.message);
 }
 
 void Diagnostics::Print(std::ostream& out) const {

@@ -57,6 +57,8 @@ class Diagnostics {
   size_t warnings_ = 0;
 };
 
+// "FILE:LINE:COLUMN: error: message", with the file's name and the message
+// made visible (message_text.h).
 std::string FormatDiagnostic(const Diagnostic& diagnostic);
 
 }  // namespace leafwell

@@ -10,6 +10,7 @@
 #include "codepage/cp437.h"
 #include "codepage/text.h"
 #include "codepage/utf8.h"
+#include "tools/leafbook/io/message_text.h"
 
 namespace leafwell {
 namespace {
@@ -34,11 +35,10 @@ std::string Describe(char32_t c) {
   char code[16];
   std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
   std::string text = code;
-  if (c >= 0x20) {
-    text += " \"";
-    AppendUtf8(text, c);
-    text += "\"";
-  }
+  // The character itself beside its number, when a terminal shows it.
+  std::string shown;
+  AppendUtf8(shown, c);
+  if (VisibleText(shown) == shown) text += " \"" + shown + "\"";
   return text;
 }
 
