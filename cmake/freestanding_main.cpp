@@ -38,6 +38,7 @@ class DoNothingPc final : public Pc {
   MouseReading MouseReadPosition() override { return {}; }
   MousePressReading MouseReadPresses(uint16_t) override { return {}; }
   void MouseDefineTextPointer(uint16_t, uint16_t, uint16_t) override {}
+  MouseWheelAnswer MouseCheckWheel() override { return {}; }
   uint16_t DosVersion() override { return 0; }
   uint8_t DosCurrentDrive() override { return 0; }
   uint16_t DosPspSegment() override { return 0; }

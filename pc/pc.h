@@ -58,7 +58,9 @@ struct MouseResetAnswer {
   uint16_t buttons;
 };
 
-// INT 33h AX=3: BX buttons, CX x, DX y (driver units).
+// INT 33h AX=3: BX buttons (BL; with the wheel extension BH is the signed
+// wheel count since the last reading, positive downward), CX x, DX y
+// (driver units).
 struct MouseReading {
   uint16_t buttons;
   uint16_t x;
@@ -71,6 +73,13 @@ struct MousePressReading {
   uint16_t count;
   uint16_t x;
   uint16_t y;
+};
+
+// INT 33h AX=11h, the wheel extension: AX 574Dh when the driver has it, CX
+// bit 0 set when the device has a wheel. Calling it turns the wheel count on.
+struct MouseWheelAnswer {
+  uint16_t status;
+  uint16_t capabilities;
 };
 
 // The result of a DOS call: carry flag and AX.
@@ -125,6 +134,7 @@ class Pc {
   virtual MousePressReading MouseReadPresses(uint16_t button) = 0;  // 5
   virtual void MouseDefineTextPointer(uint16_t type, uint16_t screen_mask,
                                       uint16_t pointer_mask) = 0;  // 0Ah
+  virtual MouseWheelAnswer MouseCheckWheel() = 0;                  // 11h
 
   // DOS, INT 21h.
   virtual uint16_t DosVersion() = 0;      // 30h: AL major, AH minor (major in low byte)

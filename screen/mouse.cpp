@@ -13,8 +13,11 @@ constexpr uint16_t kButtonBits = 0x07;  // left, right, middle
 constexpr uint8_t kEightyColumns = 80;
 constexpr uint16_t kMonochromeSegment = 0xB000;
 constexpr uint16_t kFirstEgaClassCode = 4;
-constexpr uint8_t kFortyThreeRowsByte = 42;  // rows minus one
-constexpr uint8_t kDosWithFineRows = 10;     // major version
+constexpr uint8_t kFortyThreeRowsByte = 42;   // rows minus one
+constexpr uint8_t kDosWithFineRows = 10;      // major version
+constexpr uint16_t kWheelSignature = 0x574D;  // "WM"
+constexpr uint16_t kHasWheel = 0x0001;
+constexpr int16_t kMostNotches = 1000;  // a stream of notches beyond this is dropped
 
 }  // namespace
 
@@ -92,6 +95,25 @@ void Mouse::MouseGetPosition(int16_t& column, int16_t& row, int16_t& buttons) {
   column = static_cast<int16_t>(x_cell + 1);
   row = static_cast<int16_t>(y_cell + 1);
   buttons = static_cast<int16_t>(reading.buttons & kButtonBits);
+  if (wheel_) {
+    const int16_t notches = static_cast<int8_t>(reading.buttons >> 8);
+    if (wheel_notches_ + notches <= kMostNotches && wheel_notches_ + notches >= -kMostNotches) {
+      wheel_notches_ = static_cast<int16_t>(wheel_notches_ + notches);
+    }
+  }
+}
+
+void Mouse::MouseEnableWheel() {
+  if (present_ == 0) return;
+  const MouseWheelAnswer answer = pc_.MouseCheckWheel();
+  wheel_ = answer.status == kWheelSignature && (answer.capabilities & kHasWheel) != 0;
+}
+
+int16_t Mouse::MouseWheelStep() {
+  if (wheel_notches_ == 0) return 0;
+  const int16_t step = wheel_notches_ > 0 ? 1 : -1;
+  wheel_notches_ = static_cast<int16_t>(wheel_notches_ - step);
+  return step;
 }
 
 void Mouse::MouseGetPresses(int16_t button, int16_t& state, int16_t& count, int16_t& x,

@@ -31,6 +31,11 @@ class Mouse {
   void MouseGetPosition(int16_t& column, int16_t& row, int16_t& buttons);
   void MouseGetPresses(int16_t button, int16_t& state, int16_t& count, int16_t& x, int16_t& y);
   void MouseCellScale();
+  // The wheel extension: asks the driver whether it reports a wheel (which
+  // turns the count on); from then on every position read adds the wheel's
+  // notches, and each MouseWheelStep takes one: +1 down, -1 up, 0 none.
+  void MouseEnableWheel();
+  int16_t MouseWheelStep();
 
   uint8_t MousePresent() const { return present_; }
   uint8_t MouseCellWidth() const { return cell_width_; }
@@ -42,6 +47,8 @@ class Mouse {
   uint8_t present_ = 0;
   uint8_t cell_width_ = 0;
   uint8_t cell_height_ = 0;
+  bool wheel_ = false;
+  int16_t wheel_notches_ = 0;
 };
 
 }  // namespace leafwell

@@ -65,6 +65,12 @@ KeyCode Viewer::NextInput() {
     LinkAtPointer();
     if (HitLink != 0) key = key_code::kEnter;
   }
+  // The wheel steps pages, one notch per call that found nothing else.
+  if (key == key_code::kNone) {
+    const int16_t step = mouse_.MouseWheelStep();
+    if (step > 0) key = key_code::kPageDown;
+    if (step < 0) key = key_code::kPageUp;
+  }
   return key;
 }
 

@@ -22,17 +22,23 @@ constexpr KeyCode FoldedLetter(KeyCode code) {
 namespace key_code {
 
 inline constexpr KeyCode kNone = 0;
+inline constexpr KeyCode kBackspace = 8;
 inline constexpr KeyCode kTab = 9;
 inline constexpr KeyCode kEnter = 13;  // also a click on a link
 inline constexpr KeyCode kEsc = 27;    // also a right-button press
 inline constexpr KeyCode kSpace = 32;
+inline constexpr KeyCode kFind = '/';
 inline constexpr KeyCode kShiftTab = ExtendedKey(0x0F);
+inline constexpr KeyCode kF1 = ExtendedKey(0x3B);  // the title index
+inline constexpr KeyCode kF3 = ExtendedKey(0x3D);  // the next hit of the last search
+inline constexpr KeyCode kHome = ExtendedKey(0x47);
 inline constexpr KeyCode kUp = ExtendedKey(0x48);
-inline constexpr KeyCode kPageUp = ExtendedKey(0x49);  // also a press on the up arrow
+inline constexpr KeyCode kPageUp = ExtendedKey(0x49);  // also a press on the up arrow, the wheel up
 inline constexpr KeyCode kLeft = ExtendedKey(0x4B);
 inline constexpr KeyCode kRight = ExtendedKey(0x4D);
 inline constexpr KeyCode kDown = ExtendedKey(0x50);
-inline constexpr KeyCode kPageDown = ExtendedKey(0x51);  // also a press on the down arrow
+inline constexpr KeyCode kPageDown =
+    ExtendedKey(0x51);  // also a press on the down arrow, the wheel down
 
 // The keys that search the links by first letter: the digits, the seven
 // characters from ':' to '@', and the letters, which arrive upper-cased.

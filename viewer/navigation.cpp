@@ -36,6 +36,7 @@ void Viewer::PrepareScreen() {
       // The pointer shows the cell under it with both colours inverted.
       mouse_.MouseSetTextPointer(kInvertColour, kInvertColour);
       mouse_.MouseShow();
+      mouse_.MouseEnableWheel();
     }
   }
   // Right-button presses made before the viewer began are taken and dropped.
@@ -137,6 +138,9 @@ void Viewer::ActOn(KeyCode key) {
     case key_code::kPageDown:
       if (CurrentPage < header_.page_count && NextPageFlag != 0) ShowNextPage();
       return;
+    case key_code::kHome:
+      if (CurrentPage != 1) GoHome();
+      return;
     default:
       if (key >= key_code::kFirstSearchKey && key <= key_code::kLastSearchKey) SearchLetter(key);
       return;
@@ -172,6 +176,13 @@ void Viewer::GoBack() {
 void Viewer::ShowNextPage() {
   PushHistory();
   ++CurrentPage;
+  CurrentLink = 1;
+  ShowPage();
+}
+
+void Viewer::GoHome() {
+  PushHistory();
+  CurrentPage = 1;
   CurrentLink = 1;
   ShowPage();
 }

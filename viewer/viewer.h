@@ -161,6 +161,7 @@ class Viewer {
   void FollowLink();
   void GoBack();
   void ShowNextPage();
+  void GoHome();
 
   Pc& pc_;
   StartupOptions options_;

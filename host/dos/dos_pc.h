@@ -36,6 +36,7 @@ class DosPc final : public Pc {
   MouseReading MouseReadPosition() override;
   MousePressReading MouseReadPresses(uint16_t button) override;
   void MouseDefineTextPointer(uint16_t type, uint16_t screen_mask, uint16_t pointer_mask) override;
+  MouseWheelAnswer MouseCheckWheel() override;
   uint16_t DosVersion() override;
   uint8_t DosCurrentDrive() override;
   uint16_t DosPspSegment() override;

@@ -42,4 +42,9 @@ void DosPc::MouseDefineTextPointer(uint16_t type, uint16_t screen_mask, uint16_t
   MouseDriver({0x000A, type, screen_mask, pointer_mask});
 }
 
+MouseWheelAnswer DosPc::MouseCheckWheel() {
+  const Registers out = MouseDriver({0x0011, 0, 0, 0});
+  return {out.ax, out.cx};
+}
+
 }  // namespace leafwell

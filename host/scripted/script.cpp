@@ -18,8 +18,8 @@ struct ScriptKey {
   KeyStroke stroke;
 };
 
-const std::array<ScriptKey, 13>& ScriptKeys() {
-  static const std::array<ScriptKey, 13> keys = {{
+const std::array<ScriptKey, 16>& ScriptKeys() {
+  static const std::array<ScriptKey, 16> keys = {{
       {"Tab", Named(NamedKey::kTab, {})},
       {"Enter", Named(NamedKey::kEnter, {})},
       {"Esc", Named(NamedKey::kEscape, {})},
@@ -33,6 +33,9 @@ const std::array<ScriptKey, 13>& ScriptKeys() {
       {"ShiftTab", Named(NamedKey::kTab, {.shift = true})},
       {"Home", Named(NamedKey::kHome, {})},
       {"End", Named(NamedKey::kEnd, {})},
+      {"Backspace", Named(NamedKey::kBackspace, {})},
+      {"F1", Named(NamedKey::kF1, {})},
+      {"F3", Named(NamedKey::kF3, {})},
   }};
   return keys;
 }
@@ -109,6 +112,8 @@ std::string ScriptEvent::Describe() const {
       return std::string("release:") + ButtonName(button);
     case Kind::kClick:
       return std::string("click:") + ButtonName(button);
+    case Kind::kWheel:
+      return notches > 0 ? "wheel:down" : "wheel:up";
   }
   return "?";
 }
@@ -162,6 +167,8 @@ Script Script::Parse(std::string_view text) {
       } else {
         script.Click(ButtonNamed(rest, token));
       }
+    } else if (verb == "wheel" && (rest == "down" || rest == "up")) {
+      script.Wheel(rest == "down" ? 1 : -1);
     } else {
       throw std::invalid_argument("script: unknown event \"" + std::string(token) + "\"");
     }
@@ -201,6 +208,14 @@ Script& Script::Type(std::string_view characters) {
     const uint8_t character = static_cast<uint8_t>(c);
     Key(character, TypedScan(character));
   }
+  return *this;
+}
+
+Script& Script::Wheel(int notches) {
+  ScriptEvent event;
+  event.kind = ScriptEvent::Kind::kWheel;
+  event.notches = notches;
+  events_.push_back(event);
   return *this;
 }
 

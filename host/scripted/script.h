@@ -18,6 +18,7 @@ struct ScriptEvent {
     kPress,    // a button goes down and stays down
     kRelease,  // a button goes up
     kClick,    // a button goes down and up again before the next poll
+    kWheel,    // the wheel turns by notches (positive down)
   };
   Kind kind = Kind::kKey;
   uint8_t character = 0;
@@ -25,6 +26,7 @@ struct ScriptEvent {
   int row = 0;  // 1-based text cell, for kMove
   int column = 0;
   MouseButton button = MouseButton::kLeft;
+  int notches = 0;  // for kWheel
 
   std::string Describe() const;
   bool operator==(const ScriptEvent&) const = default;
@@ -35,11 +37,13 @@ class Script {
   Script() = default;
   // Reads whitespace-separated events:
   //   Tab Enter Esc Space PgUp PgDn Up Down Left Right ShiftTab Home End
+  //   Backspace F1 F3
   //   a single character (B, b, 7, :) typed as it is
   //   key:CC:SS        a raw key, character and scan code in hex
   //   move:ROW,COLUMN  the pointer to a text cell
   //   press:BUTTON release:BUTTON click:BUTTON  (left, right or middle)
   //   click:ROW,COLUMN a move and a left click
+  //   wheel:down wheel:up  one notch of the wheel
   // Throws std::invalid_argument naming the first token it cannot read.
   static Script Parse(std::string_view text);
 
@@ -53,6 +57,7 @@ class Script {
   Script& Release(MouseButton button = MouseButton::kLeft);
   Script& Click(MouseButton button = MouseButton::kLeft);
   Script& ClickAt(int row, int column);
+  Script& Wheel(int notches);
 
   const std::vector<ScriptEvent>& events() const { return events_; }
   size_t size() const { return events_.size(); }

@@ -55,6 +55,9 @@ void ScriptedMachine::Apply(const ScriptEvent& event) {
       pc_->SetMouseButton(button, true);
       pc_->SetMouseButton(button, false);
       break;
+    case ScriptEvent::Kind::kWheel:
+      pc_->TurnMouseWheel(event.notches);
+      break;
   }
 }
 

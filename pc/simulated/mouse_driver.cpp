@@ -1,6 +1,6 @@
 // INT 33h functions 0, 1, 2, 3, 5 and 0Ah as the common drivers answer them,
-// the software text pointer drawn into text memory, and the host's side:
-// pointer movement and button changes.
+// 11h of the wheel extension, the software text pointer drawn into text
+// memory, and the host's side: pointer movement, button changes, the wheel.
 #include "pc/simulated/machine_state.h"
 
 namespace leafwell {
@@ -12,6 +12,9 @@ constexpr uint16_t kDefaultScreenMask = 0x77FF;
 constexpr uint16_t kDefaultPointerMask = 0x7700;
 constexpr uint16_t kCellHeight = 8;
 constexpr uint16_t kSoftwarePointer = 0;
+constexpr uint16_t kWheelSignature = 0x574D;  // "WM"
+constexpr uint16_t kWheelFunction = 0x0011;
+constexpr uint16_t kHasWheel = 0x0001;
 
 }  // namespace
 
@@ -50,6 +53,7 @@ void SimulatedPc::State::MouseResetState() {
     mouse.presses[b] = 0;
     mouse.press_x[b] = mouse.press_y[b] = 0;
   }
+  mouse.wheel = 0;
   mouse.pointer_type = kSoftwarePointer;
   mouse.screen_mask = kDefaultScreenMask;
   mouse.pointer_mask = kDefaultPointerMask;
@@ -86,7 +90,15 @@ MouseReading SimulatedPc::MouseReadPosition() {
   State& s = *state_;
   ++s.stats.mouse_calls;
   if (!s.config.mouse_driver) return MouseReading{0, 0, 0};
-  return MouseReading{s.mouse.buttons, s.mouse.x, s.mouse.y};
+  uint16_t buttons = s.mouse.buttons;
+  if (s.mouse.wheel_reported) {
+    // BH holds the count as a signed byte; what does not fit waits for the
+    // next reading.
+    const int taken = s.mouse.wheel < -128 ? -128 : s.mouse.wheel > 127 ? 127 : s.mouse.wheel;
+    s.mouse.wheel -= taken;
+    buttons = static_cast<uint16_t>(buttons | (static_cast<uint8_t>(taken) << 8));
+  }
+  return MouseReading{buttons, s.mouse.x, s.mouse.y};
 }
 
 MousePressReading SimulatedPc::MouseReadPresses(uint16_t button) {
@@ -110,6 +122,15 @@ void SimulatedPc::MouseDefineTextPointer(uint16_t type, uint16_t screen_mask,
   s.mouse.screen_mask = screen_mask;
   s.mouse.pointer_mask = pointer_mask;
   s.MouseDrawPointer();
+}
+
+MouseWheelAnswer SimulatedPc::MouseCheckWheel() {
+  State& s = *state_;
+  ++s.stats.mouse_calls;
+  // A driver without the extension, or none, leaves AX as it was.
+  if (!s.config.mouse_driver || !s.config.mouse_wheel) return MouseWheelAnswer{kWheelFunction, 0};
+  s.mouse.wheel_reported = true;
+  return MouseWheelAnswer{kWheelSignature, kHasWheel};
 }
 
 void SimulatedPc::MoveMouse(uint16_t x, uint16_t y) {
@@ -146,6 +167,12 @@ void SimulatedPc::SetMouseButton(int button, bool down) {
     s.mouse.press_y[button] = s.mouse.y;
   }
   s.mouse.buttons = static_cast<uint8_t>(down ? s.mouse.buttons | bit : s.mouse.buttons & ~bit);
+}
+
+void SimulatedPc::TurnMouseWheel(int notches) {
+  State& s = *state_;
+  s.NoteHostInput();
+  if (s.config.mouse_driver && s.config.mouse_wheel) s.mouse.wheel += notches;
 }
 
 bool SimulatedPc::mouse_pointer_visible() const { return state_->mouse.visibility == 0; }

@@ -43,6 +43,7 @@ struct MachineConfig {
   bool mouse_driver = true;      // a driver answers at interrupt 33h
   bool mouse_vector_set = true;  // the 33h vector is non-zero
   uint16_t mouse_buttons = 2;
+  bool mouse_wheel = true;  // the driver has the wheel extension (function 11h)
   // Host directory that stands for the current directory of every drive
   // ("C:NAME" opens NAME there); other names are host paths.
   HostText drive_directory = ".";
@@ -93,6 +94,7 @@ class SimulatedPc final : public Pc {
   MouseReading MouseReadPosition() override;
   MousePressReading MouseReadPresses(uint16_t button) override;
   void MouseDefineTextPointer(uint16_t type, uint16_t screen_mask, uint16_t pointer_mask) override;
+  MouseWheelAnswer MouseCheckWheel() override;
   uint16_t DosVersion() override;
   uint8_t DosCurrentDrive() override;
   uint16_t DosPspSegment() override;
@@ -133,6 +135,8 @@ class SimulatedPc final : public Pc {
   // hold it at the edge.
   void MoveMouseToCell(uint16_t column, uint16_t row);
   void SetMouseButton(int button, bool down);
+  // The wheel turned by notches: positive toward the user (down the page).
+  void TurnMouseWheel(int notches);
   bool mouse_pointer_visible() const;
   uint16_t mouse_screen_mask() const;
   uint16_t mouse_pointer_mask() const;

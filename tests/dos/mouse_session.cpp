@@ -131,6 +131,8 @@ void MouseSession::Apply(const ScriptEvent& event) {
     case ScriptEvent::Kind::kClick:
       window_->Click(XButton(event.button));
       break;
+    case ScriptEvent::Kind::kWheel:
+      throw std::invalid_argument("DOSBox's mouse driver has no wheel: " + event.Describe());
   }
 }
 

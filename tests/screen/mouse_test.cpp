@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pc/simulated/cell_vectors.h"
 #include "screen_rig.h"
 
@@ -271,6 +273,46 @@ TEST(MouseGetPresses, AsksTheDriversButtonAndCountsAreCleared) {
   rig.pc.SetMouseButton(1, true);
   rig.mouse.MouseGetPresses(kRightButton, state, count, x, y);
   EXPECT_EQ(count, 1);
+}
+
+TEST(MouseWheel, NotchesArriveOneStepAtATimeOnlyFromADriverWithTheExtension) {
+  struct Case {
+    const char* name;
+    bool driver_wheel;
+    bool enabled;            // MouseEnableWheel called after the reset
+    std::vector<int> turns;  // host notches, each followed by one position read
+    std::vector<int16_t> steps;
+  };
+  const Case cases[] = {
+      {"down twice and up once before the steps are taken", true, true, {2, -1}, {1, 0}},
+      {"notches add up across reads", true, true, {3, 0, -1}, {1, 1, 0}},
+      {"a driver without the extension", false, true, {2}, {0}},
+      {"the count is not asked for", true, false, {2}, {0}},
+      {"more than a byte waits for the next read",
+       true,
+       true,
+       {200, 0},
+       std::vector<int16_t>(200, 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MachineConfig config;
+    config.mouse_wheel = c.driver_wheel;
+    ScreenRig rig(config);
+    int16_t result = 0;
+    rig.mouse.MouseReset(result);
+    if (c.enabled) rig.mouse.MouseEnableWheel();
+    for (const int notches : c.turns) {
+      rig.pc.TurnMouseWheel(notches);
+      int16_t column = 0, row = 0, buttons = 0;
+      rig.mouse.MouseGetPosition(column, row, buttons);
+      EXPECT_EQ(buttons, 0);  // the count never shows as buttons
+    }
+    std::vector<int16_t> steps;
+    for (size_t i = 0; i < c.steps.size(); ++i) steps.push_back(rig.mouse.MouseWheelStep());
+    EXPECT_EQ(steps, c.steps);
+    EXPECT_EQ(rig.mouse.MouseWheelStep(), 0);
+  }
 }
 
 }  // namespace

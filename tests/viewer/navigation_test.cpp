@@ -165,6 +165,40 @@ TEST(NavigationTest, PageDownNeedsTheFlagAndAPageAfterThisOne) {
   }
 }
 
+TEST(NavigationTest, HomeAndTheWheelMoveThroughTheHistory) {
+  struct Case {
+    const char* name;
+    std::string keys;
+    std::vector<int16_t> pages;
+    std::vector<int16_t> depths;
+    bool wheel = true;  // the mouse driver reports a wheel
+  };
+  const Case cases[] = {
+      {"Home goes to page 1, Page Up back", "PgDn PgDn Home PgUp", {2, 3, 1, 3}, {1, 2, 3, 2}},
+      {"Home on page 1 records nothing", "Home", {1}, {0}},
+      {"the wheel steps as Page Down and Page Up",
+       "wheel:down wheel:down wheel:up wheel:up wheel:up",
+       {2, 3, 2, 1, 1},
+       {1, 2, 1, 0, 0}},
+      {"the wheel past the last page does nothing", "PgDn PgDn wheel:down", {2, 3, 3}, {1, 2, 2}},
+      {"a driver without the wheel extension", "wheel:down PgDn", {1, 2}, {0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<PageSpec> pages(3, MakePage(2, 2, 3, 20));
+    for (PageSpec& page : pages) page.next_page = true;
+    RunOptions options;
+    options.machine.mouse_wheel = c.wheel;
+    const RunResult result = Session(MakeBook(pages), c.keys, options);
+    EXPECT_EQ(PagesAfterEachEvent(result), c.pages);
+    std::vector<int16_t> depths;
+    for (size_t i = 0; i + 1 < result.after_events.size(); ++i) {
+      depths.push_back(result.after_events[i].history_depth);
+    }
+    EXPECT_EQ(depths, c.depths);
+  }
+}
+
 TEST(NavigationTest, TheHistoryKeepsTheLast64Moves) {
   std::vector<PageSpec> pages;
   for (int i = 0; i < 66; ++i) {

@@ -59,7 +59,9 @@ TEST(ScriptTest, ReadsKeysAndMouseEvents) {
 }
 
 TEST(ScriptTest, DescribesEventsAsTheyAreWritten) {
-  const char* text = "Tab PgDn b key:00:3B move:5,10 press:left release:right click:middle";
+  const char* text =
+      "Tab PgDn b key:00:3C F1 Backspace move:5,10 press:left release:right click:middle "
+      "wheel:down wheel:up";
   std::string described;
   const Script script = Script::Parse(text);
   for (const ScriptEvent& event : script.events()) {
@@ -70,8 +72,8 @@ TEST(ScriptTest, DescribesEventsAsTheyAreWritten) {
 }
 
 TEST(ScriptTest, RefusesWhatItCannotRead) {
-  for (const char* text :
-       {"Tabb", "key:00", "key:0G:00", "move:5", "move:a,b", "press:thumb", "click:", "wait:5"}) {
+  for (const char* text : {"Tabb", "key:00", "key:0G:00", "move:5", "move:a,b", "press:thumb",
+                           "click:", "wait:5", "wheel:left"}) {
     EXPECT_THROW(Script::Parse(text), std::invalid_argument) << text;
   }
 }
