@@ -18,21 +18,33 @@ struct Sequence {
   int count = 0;  // number of arguments given
   uint8_t final = 0;
   uint8_t intermediate = 0;  // the last of 20h-2Fh before the final, 0 for none
+  bool too_large = false;    // a number beyond kMaxParameter: no key, no answer
   int Arg(int i, int absent) const { return i < count && args[i] >= 0 ? args[i] : absent; }
 };
 
+// No key or answer carries a number beyond the largest code point; larger
+// ones are held at it while the sequence is read to its end.
+constexpr int kMaxParameter = 0x10FFFF;
+
 // Parses the sequence body from s[i], looking at bytes before limit only;
-// returns the index after its final byte, 0 when unfinished, or SIZE_MAX
-// when it is not a valid sequence.
+// returns the index after its final byte, 0 when unfinished, or kInvalid
+// when s[i] is no part of a sequence. A byte that cannot be part of one
+// after its parameters (a control, Esc) cuts the sequence: kCut, with its
+// index in cut_at.
 constexpr size_t kInvalid = static_cast<size_t>(-1);
-size_t ParseBody(const ByteBuffer& s, size_t i, size_t limit, Sequence& seq) {
+constexpr size_t kCut = static_cast<size_t>(-2);
+size_t ParseBody(const ByteBuffer& s, size_t i, size_t limit, Sequence& seq, size_t& cut_at) {
+  const size_t body = i;
   if (i < limit && s[i] >= '<' && s[i] <= '?') seq.leader = s[i++];
   int current = -1;
   for (; i < limit; ++i) {
     const uint8_t c = s[i];
     if (c >= '0' && c <= '9') {
       current = (current < 0 ? 0 : current) * 10 + (c - '0');
-      if (current > 100000) return kInvalid;
+      if (current > kMaxParameter) {
+        current = kMaxParameter;
+        seq.too_large = true;
+      }
     } else if (c == ';' || c == ':') {
       if (seq.count < 4) seq.args[seq.count] = current;
       ++seq.count;
@@ -47,8 +59,11 @@ size_t ParseBody(const ByteBuffer& s, size_t i, size_t limit, Sequence& seq) {
       return i + 1;
     } else if (c >= 0x20 && c <= 0x2F) {
       seq.intermediate = c;  // no key sequence uses them; reports do
-    } else {
+    } else if (i == body) {
       return kInvalid;
+    } else {
+      cut_at = i;
+      return kCut;
     }
   }
   return 0;
@@ -276,7 +291,11 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEv
       out.push_back(Key(ByteKey(kEsc)));
       return 1;
     }
-    if (at(2) != '[' && at(2) != 'O') {
+    // Esc typed just before an answer or a mouse report, which Alt never
+    // starts: the Esc key, then the report on its own.
+    const bool report =
+        left >= 4 && at(2) == '[' && ((at(3) >= '<' && at(3) <= '?') || at(3) == 'M');
+    if ((at(2) != '[' && at(2) != 'O') || report) {
       out.push_back(Key(ByteKey(kEsc)));
       return 1;
     }
@@ -304,8 +323,13 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEv
   const size_t body = start + prefix + 1;
   const auto give_up = [&]() -> size_t {
     // ESC [ or ESC O alone, or something that is no sequence: Alt with
-    // that character, then the rest decoded afresh.
-    if (!alt) Add(out, CharacterKey(introducer, {.alt = true}));
+    // that character, then the rest decoded afresh; after a first Esc, that
+    // Esc is the Esc key.
+    if (alt) {
+      out.push_back(Key(ByteKey(kEsc)));
+      return 1;
+    }
+    Add(out, CharacterKey(introducer, {.alt = true}));
     return prefix + 1;
   };
   if (body == s.size()) return final ? give_up() : 0;
@@ -328,8 +352,14 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEv
   // arrive, so that reads cut anywhere give the same keys.
   const size_t limit = s.size() < start + kMaxSequence + 1 ? s.size() : start + kMaxSequence + 1;
   Sequence seq;
-  const size_t end = ParseBody(s, body, limit, seq);
+  size_t cut_at = 0;
+  const size_t end = ParseBody(s, body, limit, seq, cut_at);
   if (end == kInvalid) return give_up();
+  // A sequence cut short, or with a number no key has, is dropped whole,
+  // never typed; the byte that cut it is decoded afresh. An Esc before it
+  // was typed on its own.
+  if ((end == kCut || (end != 0 && seq.too_large)) && alt) return give_up();
+  if (end == kCut) return cut_at - start;
   if (end == 0) {
     if (limit - start > kMaxSequence) {
       overlong = true;
@@ -337,6 +367,7 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEv
     }
     return final ? left : 0;
   }
+  if (seq.too_large) return end - start;
   if (introducer == 'O') {
     Ss3Key(seq, alt, out);
   } else if (seq.leader == '<') {
@@ -345,7 +376,7 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEv
     }
   } else if (seq.leader == 0) {
     CsiKey(seq, alt, out);
-  } else if (seq.leader == '?' && !alt) {
+  } else if (seq.leader == '?') {
     Report(seq, out);
   }
   return end - start;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "book/page_title.h"
@@ -23,6 +24,17 @@ constexpr uint16_t kSynchronizedOutput = 2026;
 constexpr char kSyncBegin[] = "\x1b[?2026h";
 constexpr char kSyncEnd[] = "\x1b[?2026l";
 constexpr InputEvent kCtrlZ = InputEvent::Key(0x1A, 0x2C);
+// How long after the queries their answers are still awaited: meanwhile an
+// Esc that may begin one waits for its rest until then, not only the 25 ms
+// a key's sequence takes, so that an answer split in transit is neither
+// the Esc key nor typed.
+constexpr int kAnswersDueMs = 500;
+
+int64_t NowMs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
 
 }  // namespace
 
@@ -237,6 +249,14 @@ bool TerminalSession::Deliver(const InputEvents& events) {
   return delivered;
 }
 
+int TerminalSession::SequenceTimeoutMs() const {
+  if (query_ == Query::kAsked) {
+    const int64_t due = asked_at_ms_ + kAnswersDueMs - NowMs();
+    if (due > InputDecoder::kEscapeTimeoutMs) return static_cast<int>(due);
+  }
+  return InputDecoder::kEscapeTimeoutMs;
+}
+
 void TerminalSession::Idle() {
   FlushPrinted();
   if (!has_terminal_ || gone_) {
@@ -254,6 +274,7 @@ void TerminalSession::Idle() {
     if (query_ == Query::kNotAsked) {
       frame_ += kQueries;
       query_ = Query::kAsked;
+      asked_at_ms_ = NowMs();
     }
   }
   WatchMouseReset();
@@ -262,7 +283,7 @@ void TerminalSession::Idle() {
   for (;;) {
     pollfd fds[3] = {
         {mode_.fd(), POLLIN, 0}, {SignalWatch::fd(), POLLIN, 0}, {options_.wake_fd, POLLIN, 0}};
-    const int timeout = decoder_.waiting() ? InputDecoder::kEscapeTimeoutMs : -1;
+    const int timeout = decoder_.waiting() ? SequenceTimeoutMs() : -1;
     const int ready = poll(fds, options_.wake_fd >= 0 ? 3 : 2, timeout);
     if (ready < 0) {
       if (errno == EINTR) continue;

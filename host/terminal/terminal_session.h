@@ -68,7 +68,10 @@ class TerminalSession {
   bool told_output_lost_ = false;
   bool mouse_ = false;
   bool pointer_moved_ = false;  // a mouse report has come: the pointer is shown
+  // How long an unfinished sequence may wait for its rest.
+  int SequenceTimeoutMs() const;
   enum class Query : uint8_t { kNotAsked, kAsked, kAnswered } query_ = Query::kNotAsked;
+  int64_t asked_at_ms_ = 0;         // when the queries went out (monotonic clock)
   bool keyboard_protocol_ = false;  // the terminal answered the keyboard query
   bool synchronizable_ = false;     // it knows synchronized output
   bool sync_ = false;               // frames are written between the marks

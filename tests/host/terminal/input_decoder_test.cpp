@@ -167,6 +167,30 @@ const std::vector<Case>& Cases() {
       // byte however the reads cut them.
       {"overlong to its final", "\x1b[" + std::string(60, '+') + "Ax", {K('x', 0x2D)}},
       {"overlong cut by a control", "\x1b[" + std::string(50, ';') + "\r", {K(0x0D, 0x1C)}},
+      {"overlong answer", "\x1b[?" + std::string(5000, '9') + "ua", {K('a', 0x1E)}},
+      // A number no key or answer has drops the sequence whole.
+      {"huge number in an answer", "\x1b[?99999999999999999999ua", {K('a', 0x1E)}},
+      {"huge number in a key", "\x1b[1;99999999999999~a", {K('a', 0x1E)}},
+      {"huge mouse column", "\x1b[<0;1114112;5Ma", {K('a', 0x1E)}},
+      // A sequence cut by a control or a new Esc is dropped, not typed; the
+      // byte that cut it is decoded afresh.
+      {"cut by a control", "\x1b[12;3\r", {K(0x0D, 0x1C)}},
+      {"cut by a new sequence", "\x1b[1;5\x1b[A", {Ext(0x48)}},
+      {"answer cut by a key", "\x1b[?62;2\ta", {K(0x09, 0x0F), K('a', 0x1E)}},
+      // Esc typed just before an answer or a mouse report is the Esc key.
+      {"esc before an answer", "\x1b\x1b[?0u", {K(0x1B, 0x01), InputEvent::KeyboardFlags()}},
+      {"esc before device attributes",
+       "\x1b\x1b[?62;22c",
+       {K(0x1B, 0x01), InputEvent::DeviceAttributes()}},
+      {"esc before a mouse report",
+       "\x1b\x1b[<2;3;4M",
+       {K(0x1B, 0x01), InputEvent::Press(InputEvent::kRight, 3, 4)}},
+      {"esc before a legacy mouse report",
+       "\x1b" + Legacy(0, 10, 5),
+       {K(0x1B, 0x01), InputEvent::Press(InputEvent::kLeft, 10, 5)}},
+      {"esc before a cut sequence",
+       "\x1b\x1b[1;5\ra",
+       {K(0x1B, 0x01), K(0x0D, 0x1C), K('a', 0x1E)}},
   };
   return cases;
 }
@@ -216,6 +240,8 @@ TEST(InputDecoderTest, TimeoutEndsWhatIsUnfinished) {
       {"esc twice", "\x1b\x1b", {K(0x1B, 0x01), K(0x1B, 0x01)}},
       {"alt-[", "\x1b[", {Ext(0x1A)}},
       {"alt-O", "\x1bO", {Ext(0x18)}},
+      {"esc, then alt-[", "\x1b\x1b[", {K(0x1B, 0x01), Ext(0x1A)}},
+      {"esc, then alt-O", "\x1b\x1bO", {K(0x1B, 0x01), Ext(0x18)}},
       {"cut-off sequence", "\x1b[1;5", {}},
       {"cut-off mouse report", "\x1b[<0;10", {}},
       {"cut-off utf-8", "\xe2\x96", {}},

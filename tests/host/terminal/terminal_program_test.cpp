@@ -513,6 +513,59 @@ TEST_F(TerminalProgramTest, LateAnswersAreNeitherKeysNorShown) {
   EXPECT_EQ(since.find(kSyncBegin), std::string::npos);
 }
 
+// The terminal's answers are outside input: an answer split in transit, an
+// Esc typed just before the answers, and answers with numbers no terminal
+// sends are neither the Esc key nor typed, and a typed Esc is never lost.
+TEST_F(TerminalProgramTest, AnswersAreNeverKeysAndATypedEscIsNeverLost) {
+  struct AnswerCase {
+    const char* name;
+    std::vector<std::string> writes;  // sent 50 ms apart
+    bool esc_typed;                   // the program is to end as by Esc
+  };
+  const std::string overlong = "\x1b[?" + std::string(5000, '9') + "u";
+  const AnswerCase cases[] = {
+      {"split after its Esc", {"\x1b", std::string(kModernAnswers).substr(1)}, false},
+      {"split inside its numbers", {"\x1b[?0u\x1b[?2026;2$y\x1b[?6", "2;22c"}, false},
+      {"numbers too large", {"\x1b[?99999999999999999999u", overlong, "\x1b[?62;22c"}, false},
+      {"Esc typed just before them", {std::string("\x1b") + kModernAnswers}, true},
+      {"Esc typed, the answers a moment later", {"\x1b", kModernAnswers}, true},
+  };
+  for (const AnswerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    PtyProgram program(Options());
+    ExpectShowsFrame(program);
+    ASSERT_TRUE(
+        program.PumpUntil([&] { return program.output().find(kQueries) != std::string::npos; }));
+    for (const std::string& bytes : c.writes) {
+      program.Send(bytes);
+      program.PumpUntil([] { return false; }, 50);
+    }
+    int status = 0;
+    if (c.esc_typed) {
+      ASSERT_TRUE(program.WaitStatus(status)) << "the Esc typed before the answers was lost";
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+      ExpectRestored(program);
+      continue;
+    }
+    program.Send("\t");
+    ASSERT_TRUE(program.PumpUntil([&] {
+      const std::optional<Dump> dump = ReadDump(dump_);
+      return dump && dump->keys >= 1;
+    })) << "the program ended or took no key";
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ExpectShowsFrame(program);
+    EXPECT_EQ(last_->keys, 1u) << "an answer was typed";
+    EXPECT_EQ(last_->last_character, 0x09u);
+    if (c.writes.size() == 2) {
+      EXPECT_NE(program.output().find(kProtocolPush), std::string::npos)
+          << "the split answers were not understood";
+    }
+    program.Send("\x1b[27u");
+    ASSERT_TRUE(program.WaitStatus(status));
+    ExpectRestored(program);
+  }
+}
+
 TEST_F(TerminalProgramTest, ADumbTerminalIsToldAndNotDrawnOn) {
   for (const char* term : {"TERM=dumb", "TERM="}) {
     SCOPED_TRACE(term);
