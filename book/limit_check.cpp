@@ -55,9 +55,8 @@ std::vector<LimitBreach> CheckPageLimits(const PageFacts& page, int page_count) 
     }
   }
 
-  if (page.link_count > kMaxPageLinks) {
-    add(LimitSubject::kLinkCount, kMaxPageLinks, 0,
-        "the page has " + N(page.link_count) + " links; a page has at most " + N(kMaxPageLinks));
+  if (const std::string links = CheckPageLinkCount(page.link_count); !links.empty()) {
+    add(LimitSubject::kLinkCount, kMaxPageLinks, 0, links);
   }
   for (size_t i = 0; i < page.links.size(); ++i) {
     const LinkFacts& link = page.links[i];
@@ -85,6 +84,11 @@ std::vector<LimitBreach> CheckPageLimits(const PageFacts& page, int page_count) 
 std::string CheckPageCount(int page_count) {
   if (page_count >= 1 && page_count <= kMaxPages) return {};
   return "the book has " + N(page_count) + " pages; a book has 1 to " + N(kMaxPages);
+}
+
+std::string CheckPageLinkCount(int link_count) {
+  if (link_count <= kMaxPageLinks) return {};
+  return "the page has " + N(link_count) + " links; a page has at most " + N(kMaxPageLinks);
 }
 
 std::string CheckGlobalLinkCount(int link_count) {

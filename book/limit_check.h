@@ -48,8 +48,9 @@ struct LimitBreach {
 // Every breach of one page, in the order rows, window, frame, links.
 std::vector<LimitBreach> CheckPageLimits(const PageFacts& page, int page_count);
 
-// Messages for the book-wide counts; empty when they keep the limits.
+// Messages for the counts; empty when they keep the limits.
 std::string CheckPageCount(int page_count);
+std::string CheckPageLinkCount(int link_count);
 std::string CheckGlobalLinkCount(int link_count);
 
 }  // namespace leafwell

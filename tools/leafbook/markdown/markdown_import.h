@@ -1,7 +1,9 @@
 // Markdown documents (CommonMark with tables, parsed by md4c) laid out as a
 // book: the first level-1 heading (else the file name) is page 1, a
 // contents page with a link to every section; headings up to the split
-// level start sections, each on as many pages as it needs.
+// level start sections, each on as many pages as it needs. The reader
+// (markdown_reader) turns the files into parts, the assembler
+// (markdown_assembler) the parts into pages.
 #pragma once
 
 #include <string>
@@ -9,13 +11,9 @@
 
 #include "tools/leafbook/io/diagnostics.h"
 #include "tools/leafbook/layout/layout.h"
+#include "tools/leafbook/markdown/markdown_document.h"
 
 namespace leafwell {
-
-struct MarkdownFile {
-  std::string name;  // as given: messages and links between the files use it
-  std::string text;  // UTF-8
-};
 
 struct MarkdownOptions {
   int columns = 76;     // inside the frame

@@ -33,6 +33,16 @@ constexpr NamedEntity kEntities[] = {
 
 }  // namespace
 
+std::string CollapseBlanks(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+    out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 std::string HeadingSlug(const std::string& utf8) {
   std::string slug;
   for (char c : utf8) {

@@ -6,6 +6,12 @@
 
 namespace leafwell {
 
+// The mark before a list item and a contents entry, code page 437.
+inline constexpr char kBullet[] = "\x07 ";  // •
+
+// Text with each run of blanks made one, and none at either end.
+std::string CollapseBlanks(const std::string& text);
+
 // The anchor a heading's text gets, as the common Markdown hosts make it:
 // lower case, punctuation dropped except - and _, each blank a -.
 std::string HeadingSlug(const std::string& utf8);

@@ -216,7 +216,7 @@ TEST(MarkdownImportTest, ADocumentBeyondThePageLimitIsAnErrorAndNoBook) {
   const ImportedProgram built = ImportAndBuild(doc);
   EXPECT_FALSE(built.built);
   ASSERT_TRUE(built.import.has_errors());
-  EXPECT_TRUE(Contains(built.Messages(), "a book holds at most 3277")) << built.Messages();
+  EXPECT_TRUE(Contains(built.Messages(), "a book has 1 to 3277")) << built.Messages();
 }
 
 TEST(MarkdownImportTest, AFileWithoutALevelOneHeadingIsNamedByItsFile) {

@@ -1,0 +1,491 @@
+#include "tools/leafbook/markdown/markdown_reader.h"
+
+#include <md4c.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tools/leafbook/markdown/markdown_table.h"
+#include "tools/leafbook/markdown/markdown_text.h"
+
+namespace leafwell {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kQuoteBar[] = "\xb3 ";  // │
+constexpr int kTabStop = 4;
+
+struct Container {
+  enum class Kind { kQuote, kList, kItem };
+  Kind kind = Kind::kQuote;
+  std::string first, rest;  // prefixes of the block's first row and the others
+  bool pending = false;     // the item's first block is still to come
+  bool tight = false;       // lists: no blank rows between items
+  bool ordered = false;
+  char delimiter = '.';
+  unsigned number = 1;  // the next item's number
+  int items = 0;
+  bool no_gap = false;  // items: the first block has no blank row before it
+};
+
+struct Table {
+  std::vector<std::vector<std::string>> rows;  // code page 437 cells
+  std::vector<MD_ALIGN> aligns;
+  size_t head_rows = 0;
+};
+
+std::string Spaces(size_t n) { return std::string(n, ' '); }
+
+std::string Attribute(const MD_ATTRIBUTE& attribute) {
+  return std::string(attribute.text, attribute.size);
+}
+
+class Reader {
+ public:
+  Reader(int width, Transliterator& transliterator, Diagnostics& diagnostics)
+      : width_(width), transliterator_(transliterator), diagnostics_(diagnostics) {}
+
+  void Read(int index, const MarkdownFile& file) {
+    file_index_ = index;
+    file_ = &file;
+    line_starts_ = {0};
+    for (size_t i = 0; i < file.text.size(); ++i) {
+      if (file.text[i] == '\n') line_starts_.push_back(i + 1);
+    }
+    where_ = {file.name, 1, 1};
+    html_places_ = 0;
+    document_.anchors.emplace_back();
+    slug_counts_.clear();
+    MarkdownPart start;
+    start.file = index;
+    start.title = Cp437(fs::path(file.name).filename().string());
+    start.where = where_;
+    document_.file_starts.push_back(static_cast<int>(document_.parts.size()));
+    document_.parts.push_back(std::move(start));
+
+    MD_PARSER parser{};
+    parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
+    parser.enter_block = [](MD_BLOCKTYPE type, void* detail, void* self) {
+      return static_cast<Reader*>(self)->EnterBlock(type, detail);
+    };
+    parser.leave_block = [](MD_BLOCKTYPE type, void* detail, void* self) {
+      return static_cast<Reader*>(self)->LeaveBlock(type, detail);
+    };
+    parser.enter_span = [](MD_SPANTYPE type, void* detail, void* self) {
+      return static_cast<Reader*>(self)->EnterSpan(type, detail);
+    };
+    parser.leave_span = [](MD_SPANTYPE type, void* detail, void* self) {
+      return static_cast<Reader*>(self)->LeaveSpan(type, detail);
+    };
+    parser.text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
+      return static_cast<Reader*>(self)->Text(type, text, size);
+    };
+    if (md_parse(file.text.data(), static_cast<MD_SIZE>(file.text.size()), &parser, this) != 0) {
+      diagnostics_.Error({file.name, 0, 0}, "the Markdown parser gave up on this file");
+    }
+    EndParagraph();
+    if (html_places_ > 0) {
+      diagnostics_.Warning(html_where_, "raw HTML: its text is kept, its tags left out (" +
+                                            std::to_string(html_places_) + " places)");
+    }
+  }
+
+  MarkdownDocument Take() { return std::move(document_); }
+
+ private:
+  // --- Places and text -----------------------------------------------------
+
+  void Locate(const char* text) {
+    const char* begin = file_->text.data();
+    if (text < begin || text > begin + file_->text.size()) return;
+    const size_t offset = static_cast<size_t>(text - begin);
+    const auto line = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) - 1;
+    where_ = {file_->name, static_cast<int>(line - line_starts_.begin()) + 1,
+              static_cast<int>(offset - *line) + 1};
+  }
+
+  std::string Cp437(const std::string& utf8) {
+    std::string out;
+    transliterator_.Append(utf8, out, where_);
+    return out;
+  }
+
+  MarkdownPart& part() { return document_.parts.back(); }
+
+  // --- Blocks --------------------------------------------------------------
+
+  // A new block with the prefixes of the containers it stands in.
+  FlowBlock BeginBlock(FlowBlock::Kind kind) {
+    FlowBlock block;
+    block.kind = kind;
+    const Container* innermost_item = nullptr;
+    for (Container& c : containers_) {
+      block.first_prefix += c.pending ? c.first : c.rest;
+      block.prefix += c.rest;
+      if (c.kind == Container::Kind::kItem && c.pending) innermost_item = &c;
+    }
+    if (innermost_item && innermost_item->no_gap) block.gap_before = false;
+    for (Container& c : containers_) c.pending = false;
+    return block;
+  }
+
+  void BeginParagraph() {
+    paragraph_ = BeginBlock(FlowBlock::Kind::kParagraph);
+    in_paragraph_ = true;
+  }
+
+  void EndParagraph() {
+    if (!in_paragraph_) return;
+    in_paragraph_ = false;
+    bool empty = true;
+    for (const TextRun& run : paragraph_.runs) {
+      if (run.text.find_first_not_of(' ') != std::string::npos) empty = false;
+    }
+    if (!empty) part().blocks.push_back(std::move(paragraph_));
+    paragraph_ = {};
+  }
+
+  void AddText(const std::string& cp437, bool emphasis) {
+    if (cp437.empty()) return;
+    if (link_) {
+      link_text_ += cp437;
+      return;
+    }
+    if (!in_paragraph_) BeginParagraph();
+    std::vector<TextRun>& runs = paragraph_.runs;
+    if (!runs.empty() && runs.back().link < 0 && runs.back().emphasis == emphasis) {
+      runs.back().text += cp437;
+    } else {
+      runs.push_back({cp437, emphasis, -1});
+    }
+  }
+
+  int EnterBlock(MD_BLOCKTYPE type, void* detail) {
+    if (type != MD_BLOCK_DOC && type != MD_BLOCK_THEAD && type != MD_BLOCK_TBODY &&
+        type != MD_BLOCK_TR && type != MD_BLOCK_TH && type != MD_BLOCK_TD) {
+      EndParagraph();
+    }
+    switch (type) {
+      case MD_BLOCK_QUOTE:
+        containers_.emplace_back();
+        containers_.back().first = containers_.back().rest = kQuoteBar;
+        break;
+      case MD_BLOCK_UL: {
+        Container list;
+        list.kind = Container::Kind::kList;
+        list.tight = static_cast<MD_BLOCK_UL_DETAIL*>(detail)->is_tight != 0;
+        containers_.push_back(list);
+        break;
+      }
+      case MD_BLOCK_OL: {
+        const auto* ol = static_cast<MD_BLOCK_OL_DETAIL*>(detail);
+        Container list;
+        list.kind = Container::Kind::kList;
+        list.tight = ol->is_tight != 0;
+        list.ordered = true;
+        list.number = ol->start;
+        list.delimiter = ol->mark_delimiter;
+        containers_.push_back(list);
+        break;
+      }
+      case MD_BLOCK_LI: {
+        Container& list = containers_.back();
+        const bool nested = containers_.size() >= 2 &&
+                            containers_[containers_.size() - 2].kind == Container::Kind::kItem;
+        Container item;
+        item.kind = Container::Kind::kItem;
+        item.first = list.ordered ? std::to_string(list.number++) + list.delimiter + " " : kBullet;
+        const auto* li = static_cast<MD_BLOCK_LI_DETAIL*>(detail);
+        if (li->is_task) item.first += li->task_mark == ' ' ? "[ ] " : "[x] ";
+        item.rest = Spaces(list.ordered ? item.first.size() : 2);
+        item.pending = true;
+        item.no_gap = list.tight && (list.items > 0 || nested);
+        ++list.items;
+        containers_.push_back(item);
+        break;
+      }
+      case MD_BLOCK_HR: {
+        part().blocks.push_back(BeginBlock(FlowBlock::Kind::kRule));
+        break;
+      }
+      case MD_BLOCK_H:
+        heading_level_ = static_cast<int>(static_cast<MD_BLOCK_H_DETAIL*>(detail)->level);
+        heading_utf8_.clear();
+        mode_ = Mode::kHeading;
+        BeginParagraph();
+        break;
+      case MD_BLOCK_CODE:
+        mode_ = Mode::kCode;
+        raw_.clear();
+        break;
+      case MD_BLOCK_HTML:
+        mode_ = Mode::kHtml;
+        raw_.clear();
+        break;
+      case MD_BLOCK_P:
+        BeginParagraph();
+        break;
+      case MD_BLOCK_TABLE:
+        table_ = Table{};
+        table_.head_rows = static_cast<MD_BLOCK_TABLE_DETAIL*>(detail)->head_row_count;
+        break;
+      case MD_BLOCK_TR:
+        table_.rows.emplace_back();
+        break;
+      case MD_BLOCK_TH:
+      case MD_BLOCK_TD:
+        mode_ = Mode::kCell;
+        cell_.clear();
+        if (table_.rows.size() == 1) {
+          table_.aligns.push_back(static_cast<MD_BLOCK_TD_DETAIL*>(detail)->align);
+        }
+        break;
+      default:
+        break;
+    }
+    return 0;
+  }
+
+  int LeaveBlock(MD_BLOCKTYPE type, void*) {
+    switch (type) {
+      case MD_BLOCK_QUOTE:
+      case MD_BLOCK_UL:
+      case MD_BLOCK_OL:
+      case MD_BLOCK_LI:
+        EndParagraph();
+        containers_.pop_back();
+        break;
+      case MD_BLOCK_H:
+        mode_ = Mode::kNone;
+        Heading();
+        break;
+      case MD_BLOCK_CODE:
+        mode_ = Mode::kNone;
+        CodeBlock();
+        break;
+      case MD_BLOCK_HTML:
+        mode_ = Mode::kNone;
+        HtmlBlock();
+        break;
+      case MD_BLOCK_P:
+        EndParagraph();
+        break;
+      case MD_BLOCK_TH:
+      case MD_BLOCK_TD:
+        mode_ = Mode::kNone;
+        if (!table_.rows.empty()) table_.rows.back().push_back(CollapseBlanks(cell_));
+        break;
+      case MD_BLOCK_TABLE:
+        TableBlock();
+        break;
+      default:
+        break;
+    }
+    return 0;
+  }
+
+  // A heading begins a part of its own; its anchor leads there.
+  void Heading() {
+    MarkdownPart next;
+    next.file = file_index_;
+    next.level = heading_level_;
+    for (const TextRun& run : paragraph_.runs) next.title += run.text;
+    next.title = CollapseBlanks(next.title);  // no blanks at either end
+    next.heading = std::move(paragraph_);
+    next.where = where_;
+    paragraph_ = {};
+    in_paragraph_ = false;
+    std::string slug = HeadingSlug(heading_utf8_);
+    const int seen = slug_counts_[slug]++;
+    if (seen > 0) slug += "-" + std::to_string(seen);
+    document_.anchors.back().emplace(slug, static_cast<int>(document_.parts.size()));
+    document_.parts.push_back(std::move(next));
+  }
+
+  void CodeBlock() {
+    FlowBlock block = BeginBlock(FlowBlock::Kind::kVerbatim);
+    if (!raw_.empty() && raw_.back() == '\n') raw_.pop_back();
+    size_t start = 0;
+    const int room = width_ - static_cast<int>(block.prefix.size());
+    int widest = 0;
+    while (start <= raw_.size()) {
+      size_t end = raw_.find('\n', start);
+      if (end == std::string::npos) end = raw_.size();
+      std::string line;
+      for (char c : raw_.substr(start, end - start)) {
+        if (c == '\t') {
+          line += Spaces(kTabStop - line.size() % kTabStop);
+        } else {
+          line += c;
+        }
+      }
+      std::string row = Cp437(line);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      widest = std::max(widest, static_cast<int>(row.size()));
+      block.rows.push_back({row, {}, -1, false});
+      start = end + 1;
+    }
+    if (widest > room) {
+      diagnostics_.Warning(raw_where_, "a code line of " + std::to_string(widest) +
+                                           " characters is wider than the window's " +
+                                           std::to_string(room) +
+                                           "; it wraps, each part but the last ending in \xc2\xbb");
+    }
+    part().blocks.push_back(std::move(block));
+  }
+
+  void HtmlBlock() {
+    const std::string text = CollapseBlanks(Cp437(StripTags(raw_)));
+    if (text.find_first_not_of(' ') == std::string::npos) return;
+    BeginParagraph();
+    paragraph_.runs.push_back({text, false, -1});
+    EndParagraph();
+  }
+
+  void TableBlock() {
+    FlowBlock block = BeginBlock(FlowBlock::Kind::kVerbatim);
+    const int room = width_ - static_cast<int>(block.prefix.size());
+    bool fits = true;
+    block.rows = DrawTable(table_.rows, table_.aligns, table_.head_rows, room, fits);
+    block.break_wide = !fits;
+    part().blocks.push_back(std::move(block));
+  }
+
+  // --- Spans and text ------------------------------------------------------
+
+  int EnterSpan(MD_SPANTYPE type, void* detail) {
+    switch (type) {
+      case MD_SPAN_EM:
+      case MD_SPAN_STRONG:
+      case MD_SPAN_CODE:
+        ++emphasis_;
+        break;
+      case MD_SPAN_A:
+        if (mode_ != Mode::kNone || link_) break;
+        link_ = true;
+        link_text_.clear();
+        link_url_ = Attribute(static_cast<MD_SPAN_A_DETAIL*>(detail)->href);
+        link_where_ = where_;
+        break;
+      default:
+        break;
+    }
+    return 0;
+  }
+
+  int LeaveSpan(MD_SPANTYPE type, void*) {
+    switch (type) {
+      case MD_SPAN_EM:
+      case MD_SPAN_STRONG:
+      case MD_SPAN_CODE:
+        --emphasis_;
+        break;
+      case MD_SPAN_A: {
+        if (!link_) break;
+        link_ = false;
+        if (link_text_.find_first_not_of(' ') == std::string::npos) break;
+        if (!in_paragraph_) BeginParagraph();
+        const int number = static_cast<int>(document_.links.size());
+        document_.links.push_back({file_index_, link_url_, link_where_});
+        paragraph_.runs.push_back({link_text_, false, number});
+        break;
+      }
+      default:
+        break;
+    }
+    return 0;
+  }
+
+  int Text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
+    Locate(text);
+    const std::string piece(text, size);
+    if (mode_ == Mode::kCode || mode_ == Mode::kHtml) {
+      if (raw_.empty()) raw_where_ = where_;  // messages point at the block's first line
+      raw_ += piece;
+      return 0;
+    }
+    std::string utf8;
+    switch (type) {
+      case MD_TEXT_HTML:
+        if (html_places_++ == 0) html_where_ = where_;
+        return 0;
+      case MD_TEXT_ENTITY:
+        utf8 = DecodeEntity(piece);
+        break;
+      case MD_TEXT_NULLCHAR:
+        utf8 = "\xef\xbf\xbd";
+        break;
+      case MD_TEXT_BR:
+        if (mode_ == Mode::kNone && in_paragraph_ && !link_) {
+          // A hard break: the paragraph goes on in a new row.
+          FlowBlock rest = paragraph_;
+          rest.runs.clear();
+          rest.first_prefix = rest.prefix;
+          rest.gap_before = false;
+          EndParagraph();
+          paragraph_ = std::move(rest);
+          in_paragraph_ = true;
+          return 0;
+        }
+        utf8 = " ";
+        break;
+      case MD_TEXT_SOFTBR:
+        utf8 = " ";
+        break;
+      default:
+        utf8 = piece;
+        break;
+    }
+    if (mode_ == Mode::kHeading) heading_utf8_ += utf8;
+    const std::string cp437 = Cp437(utf8);
+    if (mode_ == Mode::kCell) {
+      cell_ += cp437;
+      return 0;
+    }
+    AddText(cp437, emphasis_ > 0);
+    return 0;
+  }
+
+  enum class Mode { kNone, kHeading, kCode, kHtml, kCell };
+
+  const int width_;
+  Transliterator& transliterator_;
+  Diagnostics& diagnostics_;
+  MarkdownDocument document_;
+
+  // The file being read.
+  int file_index_ = 0;
+  const MarkdownFile* file_ = nullptr;
+  std::vector<size_t> line_starts_;
+  SourceLocation where_;
+  std::map<std::string, int> slug_counts_;
+  int html_places_ = 0;
+  SourceLocation html_where_;
+
+  std::vector<Container> containers_;
+  FlowBlock paragraph_;
+  bool in_paragraph_ = false;
+  Mode mode_ = Mode::kNone;
+  int emphasis_ = 0;
+  bool link_ = false;
+  std::string link_text_, link_url_;
+  SourceLocation link_where_;
+  int heading_level_ = 0;
+  std::string heading_utf8_;
+  std::string raw_;
+  SourceLocation raw_where_;
+  Table table_;
+  std::string cell_;
+};
+
+}  // namespace
+
+MarkdownDocument ReadMarkdown(const std::vector<MarkdownFile>& files, int width,
+                              Transliterator& transliterator, Diagnostics& diagnostics) {
+  Reader reader(width, transliterator, diagnostics);
+  for (size_t i = 0; i < files.size(); ++i) reader.Read(static_cast<int>(i), files[i]);
+  return reader.Take();
+}
+
+}  // namespace leafwell
