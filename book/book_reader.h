@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "book/records.h"
+#include "codepage/code_page.h"
 
 namespace leafwell {
 
@@ -112,5 +113,11 @@ struct BookReadResult {
 // file whose last 52 bytes do not begin with the trailer magic or whose header
 // (at the trailer's header position) does not hold the header magic.
 BookReadResult ReadBook(std::span<const uint8_t> file);
+
+// The code page the book's texts are shown through: the one its trailer
+// names, or 437 when leafwell does not know that one.
+inline const CodePage& BookTextPage(const RawBook& book) {
+  return ShownCodePage(BookCodePage(book.trailer.code_page));
+}
 
 }  // namespace leafwell

@@ -219,7 +219,7 @@ std::vector<uint8_t> WriteBook(const BookSpec& book, uint32_t program_size) {
   BookTrailer trailer{};
   trailer.magic = kTrailerMagic;
   trailer.header_position = header_position;
-  trailer.reserved = 0;
+  trailer.code_page = CodePageWord(book.code_page);
   std::copy(header.signature, header.signature + kSignatureSize, trailer.signature);
   EncodeTrailer(trailer, out.Grow(kTrailerSize));
 

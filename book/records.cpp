@@ -15,7 +15,7 @@ BookTrailer DecodeTrailer(const uint8_t* bytes) {
   BookTrailer record{};
   record.magic = ReadU16(bytes);
   record.header_position = ReadU32(bytes + 2);
-  record.reserved = ReadU16(bytes + 6);
+  record.code_page = ReadU16(bytes + 6);
   CopySignature(bytes + 8, record.signature);
   return record;
 }
@@ -74,7 +74,7 @@ LinkRecord DecodeLinkRecord(const uint8_t* bytes) {
 void EncodeTrailer(const BookTrailer& record, uint8_t* bytes) {
   WriteU16(bytes, record.magic);
   WriteU32(bytes + 2, record.header_position);
-  WriteU16(bytes + 6, record.reserved);
+  WriteU16(bytes + 6, record.code_page);
   CopySignature(record.signature, bytes + 8);
 }
 

@@ -17,6 +17,18 @@ inline constexpr uint16_t kTrailerMagic = 0xFCFB;
 inline constexpr uint16_t kHeaderMagic = 0xFDFC;
 inline constexpr uint32_t kHeaderVersionWord = 105;
 
+// The code page of a book's text, which the viewer never reads: the hosts
+// that draw glyphs themselves draw the page's. Books without it hold 0 in
+// the trailer's word, which keeps meaning 437, the screen's own; so the
+// tools write 437 as 0 and any other page as its number.
+inline constexpr uint16_t kScreenCodePage = 437;
+inline constexpr uint16_t BookCodePage(uint16_t trailer_word) {
+  return trailer_word == 0 ? kScreenCodePage : trailer_word;
+}
+inline constexpr uint16_t CodePageWord(uint16_t code_page) {
+  return code_page == kScreenCodePage ? 0 : code_page;
+}
+
 inline uint16_t ReadU16(const uint8_t* bytes) {
   return static_cast<uint16_t>(bytes[0] | (bytes[1] << 8));
 }
@@ -35,7 +47,7 @@ inline void WriteU32(uint8_t* bytes, uint32_t value) {
 struct BookTrailer {
   uint16_t magic;
   uint32_t header_position;
-  uint16_t reserved;
+  uint16_t code_page;  // of the book's text; 0 for 437 (see BookCodePage)
   uint8_t signature[kSignatureSize];
 };
 

@@ -72,6 +72,11 @@ const CodePage* FindCodePage(unsigned number) {
   return nullptr;
 }
 
+const CodePage& ShownCodePage(unsigned number) {
+  const CodePage* page = FindCodePage(number);
+  return page != nullptr ? *page : kCodePage437;
+}
+
 char32_t CodePageToUnicode(const CodePage& page, uint8_t byte) {
   if (byte >= 0x80) return page.upper[byte - 0x80];
   if (byte < 0x20) return kSymbols[byte];

@@ -27,6 +27,10 @@ const CodePage& CodePage437();
 // The code page of that number, or null when leafwell does not know it.
 const CodePage* FindCodePage(unsigned number);
 
+// The page a book of that number is shown through: its own, or code page
+// 437 when leafwell does not know it.
+const CodePage& ShownCodePage(unsigned number);
+
 // The Unicode character that the page shows for a byte. Bytes 01h-1Fh and
 // 7Fh are the screen's graphic symbols, not control characters; byte 00h is
 // U+0000 (it shows as a blank).

@@ -1,6 +1,5 @@
 #include "codepage/text.h"
 
-#include "codepage/cp437.h"
 #include "codepage/utf8.h"
 
 namespace leafwell {
@@ -10,11 +9,11 @@ void AppendUtf8(std::string& out, char32_t character) {
   out.append(bytes, EncodeUtf8(character, bytes));
 }
 
-std::string Cp437ToUtf8(const std::string& bytes) {
+std::string ToUtf8(const CodePage& page, const std::string& bytes) {
   std::string out;
   out.reserve(bytes.size());
   for (char byte : bytes) {
-    const Utf8Glyph& glyph = Cp437Utf8(static_cast<uint8_t>(byte));
+    const Utf8Glyph glyph = CodePageUtf8(page, static_cast<uint8_t>(byte));
     out.append(glyph.bytes, glyph.length);
   }
   return out;

@@ -36,7 +36,7 @@ TEST(ReadBook, ReadsEveryFieldOfTheHandBuiltBook) {
   EXPECT_TRUE(book.problems.empty());
   EXPECT_EQ(book.file_size, 1236u);
   EXPECT_EQ(book.trailer.header_position, 1000u);
-  EXPECT_EQ(book.trailer.reserved, 0);
+  EXPECT_EQ(book.trailer.code_page, 0);
   EXPECT_EQ(std::string(book.trailer.signature, book.trailer.signature + kSignatureSize),
             "Leafwell test book" + std::string(25, ' ') + "\x1A");
   EXPECT_EQ(std::string(book.header.signature, book.header.signature + kSignatureSize),

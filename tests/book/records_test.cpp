@@ -55,7 +55,7 @@ TEST(Records, HeaderAndTrailerFields) {
   const BookTrailer decoded_trailer = DecodeTrailer(trailer.data());
   EXPECT_EQ(decoded_trailer.magic, kTrailerMagic);
   EXPECT_EQ(decoded_trailer.header_position, 0x800003E8u);
-  EXPECT_EQ(decoded_trailer.reserved, 0x1234);
+  EXPECT_EQ(decoded_trailer.code_page, 0x1234);
   EXPECT_EQ(decoded_trailer.signature[43], 0x80 + 43);
   std::vector<uint8_t> trailer_again(kTrailerSize);
   EncodeTrailer(decoded_trailer, trailer_again.data());

@@ -8,8 +8,9 @@
 namespace leafwell {
 namespace {
 
-std::string RowLine(const LaidRow& row, const std::vector<std::string>& targets) {
-  SourceRowWriter line;
+std::string RowLine(const CodePage& page, const LaidRow& row,
+                    const std::vector<std::string>& targets) {
+  SourceRowWriter line(page);
   std::vector<LaidLink> links = row.links;
   std::sort(links.begin(), links.end(),
             [](const LaidLink& a, const LaidLink& b) { return a.column < b.column; });
@@ -17,7 +18,7 @@ std::string RowLine(const LaidRow& row, const std::vector<std::string>& targets)
   for (size_t i = 0; i < row.text.size();) {
     if (next < links.size() && static_cast<size_t>(links[next].column) == i + 1) {
       const LaidLink& link = links[next++];
-      line.Link(link.text, EscapedTarget(targets[static_cast<size_t>(link.link)]));
+      line.Link(link.text, EscapedTarget(page, targets[static_cast<size_t>(link.link)]));
       i += link.text.size();
       continue;
     }
@@ -36,12 +37,16 @@ std::string RowLine(const LaidRow& row, const std::vector<std::string>& targets)
 std::string WriteImportedSource(const ImportedBook& book, const std::string& preamble) {
   std::string out = preamble;
   if (!out.empty() && out.back() != '\n') out += '\n';
+  const CodePage& code_page = *book.code_page;
+  if (code_page.number != CodePage437().number) {
+    out += "@book codepage " + std::to_string(code_page.number) + "\n";
+  }
   for (const LaidPage& page : book.pages) {
-    out += "\n= " + EscapedTitle(page.title);
+    out += "\n= " + EscapedTitle(code_page, page.title);
     out += "\n@window " + std::to_string(std::max<size_t>(1, page.rows.size())) + "x" +
            std::to_string(book.columns) + "\n";
     if (page.continues) out += "@next\n";
-    for (const LaidRow& row : page.rows) out += RowLine(row, book.targets) + "\n";
+    for (const LaidRow& row : page.rows) out += RowLine(code_page, row, book.targets) + "\n";
   }
   return out;
 }

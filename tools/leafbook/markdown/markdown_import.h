@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/code_page.h"
 #include "tools/leafbook/io/diagnostics.h"
 #include "tools/leafbook/layout/layout.h"
 #include "tools/leafbook/markdown/markdown_document.h"
@@ -22,9 +23,10 @@ struct MarkdownOptions {
 };
 
 struct ImportedBook {
-  std::vector<LaidPage> pages;       // page 1 first
-  std::vector<std::string> targets;  // LaidLink::link: the title of its page
-  int columns = 0;                   // every page's window
+  std::vector<LaidPage> pages;                 // page 1 first
+  std::vector<std::string> targets;            // LaidLink::link: the title of its page
+  int columns = 0;                             // every page's window
+  const CodePage* code_page = &CodePage437();  // of every text
 };
 
 // The book, or an error (in diagnostics) when it would break the format's

@@ -163,7 +163,13 @@ class BookChecker {
     if (header.version != kHeaderVersionWord) {
       Warning("the header's word at offset 44 is " + N(header.version) + ", not 105");
     }
-    if (trailer.reserved != 0) Warning("the trailer's word at offset 6 is not 0");
+    const uint16_t code_page = BookCodePage(trailer.code_page);
+    if (FindCodePage(code_page) == nullptr) {
+      Warning("the trailer's word at offset 6 names code page " + N(code_page) +
+              ", which leafwell does not know: the hosts show its text as code page 437");
+    } else if (trailer.code_page != CodePageWord(code_page)) {
+      Warning("the trailer's word at offset 6 names code page 437 as 437; books write it as 0");
+    }
     std::set<uint16_t> seen;
     for (uint16_t entry : book_.title_order) {
       if (entry >= book_.pages.size() || !seen.insert(entry).second) {
@@ -201,7 +207,8 @@ class BookChecker {
     for (size_t p = 0; p < pages.size(); ++p) {
       const std::vector<SharedLetter> shared = SharedFirstLetters(pages[p].texts);
       if (!shared.empty()) {
-        Warning(PageLabel(book_, p) + ": " + SharedLettersMessage(shared, pages[p].texts));
+        Warning(PageLabel(book_, p) + ": " +
+                SharedLettersMessage(shared, pages[p].texts, BookTextPage(book_)));
       }
     }
   }
@@ -217,7 +224,7 @@ class BookChecker {
 std::string PageLabel(const RawBook& book, size_t page_index) {
   std::string title = book.pages[page_index].title;
   if (title.size() > kTitleShown) title = title.substr(0, kTitleShown) + "...";
-  return "page " + N(page_index + 1) + " \"" + Cp437ToUtf8(title) + "\"";
+  return "page " + N(page_index + 1) + " \"" + ToUtf8(BookTextPage(book), title) + "\"";
 }
 
 void CheckBook(const RawBook& book, const std::string& file, Diagnostics& diagnostics) {

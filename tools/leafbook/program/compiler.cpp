@@ -20,8 +20,6 @@ const std::optional<Located<T>>& Pick(const std::optional<Located<T>>& page,
   return page ? page : defaults;
 }
 
-std::string Quoted(const std::string& cp437) { return '"' + Cp437ToUtf8(cp437) + '"'; }
-
 class Compiler {
  public:
   Compiler(const SourceBook& source, Diagnostics& diagnostics, const CompileOptions& options)
@@ -32,6 +30,7 @@ class Compiler {
     const BookSettings& settings = source_.book;
     book.layout.signature = settings.signature ? settings.signature->value : kDefaultSignature;
     book.layout.emphasis_marker = kEmphasisMarker;
+    book.layout.code_page = source_.code_page->number;
     if (settings.name) book.program_name = settings.name->value;
     if (settings.mouse) book.mouse_switch = settings.mouse->value;
 
@@ -52,6 +51,10 @@ class Compiler {
   }
 
  private:
+  std::string Quoted(const std::string& text) const {
+    return '"' + ToUtf8(*source_.code_page, text) + '"';
+  }
+
   void IndexTitles() {
     for (size_t p = 0; p < source_.pages.size(); ++p) {
       const Located<std::string>& title = source_.pages[p].title;
@@ -285,7 +288,7 @@ class Compiler {
       if (shared.empty()) continue;
       // Said once per page, where the first clash begins.
       diagnostics_.Warning(source_.pages[p].links[shared[0].links[1]].where,
-                           SharedLettersMessage(shared, pages[p].texts));
+                           SharedLettersMessage(shared, pages[p].texts, *source_.code_page));
     }
   }
 

@@ -29,10 +29,11 @@ std::string FrameText(int16_t style) {
 
 std::string Colour(uint8_t value) { return Hex(value) + " " + AttributeText(value); }
 
-// The string as JSON: code page 437 shown as UTF-8, controls escaped.
-std::string Json(const std::string& cp437) {
+// The string as JSON: bytes of the code page shown as UTF-8, controls
+// escaped.
+std::string JsonString(const CodePage& code_page, const std::string& bytes) {
   std::string out = "\"";
-  for (char c : Cp437ToUtf8(cp437)) {
+  for (char c : ToUtf8(code_page, bytes)) {
     if (c == '"' || c == '\\') {
       out += '\\';
       out += c;
@@ -57,12 +58,22 @@ std::string JsonRegion(const BookRegion& region) {
 void DumpText(const RawBook& book, std::ostream& out) {
   const BookHeader& h = book.header;
   const BookRegions& r = book.regions;
+  const uint16_t number = BookCodePage(book.trailer.code_page);
+  const CodePage& code_page = ShownCodePage(number);
+  const auto Utf8 = [&code_page](const std::string& bytes) { return ToUtf8(code_page, bytes); };
   out << "file: " << book.file_size << " bytes\n";
   out << "trailer at " << Region(r.trailer) << ": header position " << book.trailer.header_position
-      << ", word at 6: " << book.trailer.reserved << "\n";
+      << ", word at 6: " << book.trailer.code_page << "\n";
+  out << "code page: " << number;
+  if (FindCodePage(number) == nullptr) {
+    out << ", which leafbook does not know: texts shown as code page 437";
+  } else {
+    out << " (" << code_page.script << ")";
+  }
+  out << "\n";
   out << "header at " << Region(r.header) << ":\n";
   out << "  signature: \""
-      << Cp437ToUtf8(std::string(reinterpret_cast<const char*>(h.signature), kSignatureSize - 1))
+      << Utf8(std::string(reinterpret_cast<const char*>(h.signature), kSignatureSize - 1))
       << "\" + " << Hex(h.signature[kSignatureSize - 1]) << "\n";
   out << "  word at 44: " << h.version << "\n";
   out << "  pages: " << h.page_count << ", links: " << h.link_count
@@ -74,7 +85,7 @@ void DumpText(const RawBook& book, std::ostream& out) {
   for (size_t p = 0; p < book.pages.size(); ++p) {
     const RawPage& page = book.pages[p];
     const PageRecord& rec = page.record;
-    out << "\npage " << p + 1 << " \"" << Cp437ToUtf8(page.title) << "\"\n";
+    out << "\npage " << p + 1 << " \"" << Utf8(page.title) << "\"\n";
     out << "  block at " << Region(page.block) << ", title at " << Region(page.title_region)
         << "\n";
     out << "  window: top " << +page.top() << ", left " << +page.left() << ", " << +page.rows()
@@ -91,21 +102,20 @@ void DumpText(const RawBook& book, std::ostream& out) {
           << (link.packed_position & 0xFF) << ", global link " << link.link_number;
       if (link.link_number >= 1 && link.link_number <= book.links.size()) {
         const RawLink& global = book.links[link.link_number - 1];
-        out << " -> page " << global.record.target_page << " \"" << Cp437ToUtf8(global.text)
-            << "\"";
+        out << " -> page " << global.record.target_page << " \"" << Utf8(global.text) << "\"";
       }
       out << "\n";
     }
     for (size_t row = 0; row < page.lines.size(); ++row) {
       out << "  row " << row + 1 << " (" << +page.line_lengths[row] << " coded bytes): \""
-          << Cp437ToUtf8(page.lines[row]) << "\"\n";
+          << Utf8(page.lines[row]) << "\"\n";
     }
   }
   out << "\nlinks:\n";
   for (size_t n = 0; n < book.links.size(); ++n) {
     const RawLink& link = book.links[n];
     out << "  " << n + 1 << ": page " << link.record.target_page << ", text at "
-        << Region(link.text_region) << " \"" << Cp437ToUtf8(link.text) << "\"\n";
+        << Region(link.text_region) << " \"" << Utf8(link.text) << "\"\n";
   }
   out << "\ntitles in order:";
   for (uint16_t page : book.title_order) out << ' ' << page + 1;
@@ -118,9 +128,13 @@ void DumpText(const RawBook& book, std::ostream& out) {
 void DumpJson(const RawBook& book, std::ostream& out) {
   const BookHeader& h = book.header;
   const BookRegions& r = book.regions;
+  const uint16_t number = BookCodePage(book.trailer.code_page);
+  const CodePage& code_page = ShownCodePage(number);
+  const auto Json = [&code_page](const std::string& bytes) { return JsonString(code_page, bytes); };
   out << "{\n  \"file_size\": " << book.file_size << ",\n";
   out << "  \"trailer\": {\"header_position\": " << book.trailer.header_position
-      << ", \"word_at_6\": " << book.trailer.reserved << "},\n";
+      << ", \"word_at_6\": " << book.trailer.code_page << ", \"code_page\": " << number
+      << ", \"code_page_known\": " << (FindCodePage(number) ? "true" : "false") << "},\n";
   out << "  \"header\": {\"signature\": "
       << Json(std::string(reinterpret_cast<const char*>(h.signature), kSignatureSize))
       << ", \"word_at_44\": " << h.version << ", \"page_count\": " << h.page_count

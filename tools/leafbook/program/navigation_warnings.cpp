@@ -57,7 +57,7 @@ std::vector<SharedLetter> SharedFirstLetters(const std::vector<std::string>& tex
 }
 
 std::string SharedLettersMessage(const std::vector<SharedLetter>& groups,
-                                 const std::vector<std::string>& texts) {
+                                 const std::vector<std::string>& texts, const CodePage& page) {
   constexpr size_t kTextShown = 24;
   std::string out = "links on this page share a first letter: ";
   for (size_t g = 0; g < groups.size(); ++g) {
@@ -67,7 +67,7 @@ std::string SharedLettersMessage(const std::vector<SharedLetter>& groups,
       if (k > 0) out += k + 1 == links.size() ? " and " : ", ";
       std::string text = texts[links[k]];
       if (text.size() > kTextShown) text = text.substr(0, kTextShown) + "...";
-      out += '"' + Cp437ToUtf8(text) + '"';
+      out += '"' + ToUtf8(page, text) + '"';
     }
     out += std::string(" (") + groups[g].letter + ")";
   }

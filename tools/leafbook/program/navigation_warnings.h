@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "codepage/code_page.h"
+
 namespace leafwell {
 
 struct NavigationPage {
   bool next_page = false;
   std::vector<int> targets;        // page numbers, in link order
-  std::vector<std::string> texts;  // link texts, code page 437 bytes
+  std::vector<std::string> texts;  // link texts, bytes of the book's code page
 };
 
 // Pages (1-based) that no chain of links and next-page steps reaches from
@@ -35,6 +37,6 @@ std::vector<SharedLetter> SharedFirstLetters(const std::vector<std::string>& tex
 // The one warning for a page's shared letters (groups not empty), naming
 // the links by their texts.
 std::string SharedLettersMessage(const std::vector<SharedLetter>& groups,
-                                 const std::vector<std::string>& texts);
+                                 const std::vector<std::string>& texts, const CodePage& page);
 
 }  // namespace leafwell

@@ -37,13 +37,22 @@ class Unpacker {
   UnpackResult Run() {
     Titles();
     out_ += "# Book source unpacked by leafbook.\n";
+    const uint16_t number = BookCodePage(book_.trailer.code_page);
+    if (const CodePage* known = FindCodePage(number)) {
+      page_ = known;
+      if (book_.trailer.code_page != 0) out_ += "@book codepage " + std::to_string(number) + "\n";
+    } else {
+      warnings_.push_back("the book names code page " + std::to_string(number) +
+                          ", which leafbook does not know; its text is written as code page 437");
+    }
     const std::string signature(reinterpret_cast<const char*>(book_.header.signature),
                                 kSignatureSize - 1);
     // A blank signature is written as one escaped blank; it is padded alike.
     const std::string kept = Trimmed(signature);
-    out_ += "@book signature " + (kept.empty() ? "\\ " : EscapedText(kept, "\\", true)) + "\n";
+    out_ +=
+        "@book signature " + (kept.empty() ? "\\ " : EscapedText(*page_, kept, "\\", true)) + "\n";
     if (name_record_) {
-      out_ += "@book name " + EscapedText(name_record_->name, "\\", true) + "\n";
+      out_ += "@book name " + EscapedText(*page_, name_record_->name, "\\", true) + "\n";
       out_ += "@book mouse " + std::to_string(name_record_->mouse_switch) + "\n";
     }
     for (size_t p = 0; p < book_.pages.size(); ++p) Page(p);
@@ -85,7 +94,7 @@ class Unpacker {
     if (target < 1 || static_cast<size_t>(target) > titles_.size()) {
       return '#' + std::to_string(target);
     }
-    return EscapedTarget(titles_[target - 1]);
+    return EscapedTarget(*page_, titles_[target - 1]);
   }
 
   void Page(size_t p) {
@@ -150,7 +159,7 @@ class Unpacker {
       } else {
         placed_links += "@link " + std::to_string(placed.row) + " " +
                         std::to_string(placed.column) + " " +
-                        EscapedLink(text, Target(placed.link->record.target_page)) + "\n";
+                        EscapedLink(*page_, text, Target(placed.link->record.target_page)) + "\n";
       }
     }
 
@@ -177,7 +186,7 @@ class Unpacker {
     const bool fits = stored.rows == fit.rows && stored.columns == fit.columns;
     const WindowCorner centred = CentredWindow(stored, record.frame_style < 0);
     const bool centre = page.top() == centred.top && page.left() == centred.left;
-    out_ += "\n= " + EscapedTitle(titles_[p]) + "\n";
+    out_ += "\n= " + EscapedTitle(*page_, titles_[p]) + "\n";
     if (!fits || !centre) {
       out_ += "@window " +
               (centre ? "centre" : std::to_string(page.top()) + " " + std::to_string(page.left())) +
@@ -199,7 +208,7 @@ class Unpacker {
   // (trailing blanks are not stored).
   std::string Row(size_t p, const std::string& row, const std::vector<const Placed*>& links,
                   uint8_t marker, int& shown) {
-    SourceRowWriter out;
+    SourceRowWriter out(*page_);
     int cells = 0;
     const auto cell = [&](bool blank) {
       ++cells;
@@ -238,6 +247,7 @@ class Unpacker {
 
   const RawBook& book_;
   const std::optional<NameRecordSettings>& name_record_;
+  const CodePage* page_ = &CodePage437();  // the book's, when leafbook knows it
   std::vector<std::string> titles_;
   std::string out_;
   std::vector<std::string> warnings_;

@@ -27,6 +27,14 @@ std::vector<Word> SplitWords(const std::u32string& text, size_t from) {
   return words;
 }
 
+std::string KnownCodePages() {
+  std::string known;
+  for (size_t i = 0; i < kCodePageCount; ++i) {
+    known += (i ? ", " : "") + std::to_string(CodePageAt(i).number);
+  }
+  return known;
+}
+
 class DirectiveParser {
  public:
   DirectiveParser(const SourceLine& line, DirectiveTarget target, Diagnostics& diagnostics)
@@ -141,7 +149,8 @@ class DirectiveParser {
         } else {
           SourceLine single{
               line_.where, line_.text.substr(0, words_[value].index + CharsOf(words_[value].text))};
-          const DecodedText text = DecodeText(single, words_[value].index, U"", diagnostics_);
+          const DecodedText text =
+              DecodeText(single, words_[value].index, U"", target_.code_page, diagnostics_);
           if (text.bytes.size() == 1) {
             code = static_cast<uint8_t>(text.bytes[0]);
           } else if (!text.bytes.empty()) {
@@ -233,7 +242,8 @@ class DirectiveParser {
     SourceLink link;
     std::vector<int> text_columns;
     size_t next = 0;
-    if (!ParseLink(line_, words_[3].index, *row, *column, link, text_columns, next, diagnostics_)) {
+    if (!ParseLink(line_, words_[3].index, *row, *column, link, text_columns, next,
+                   target_.code_page, diagnostics_)) {
       return;
     }
     for (; next < line_.text.size(); ++next) {
@@ -244,14 +254,17 @@ class DirectiveParser {
     target_.links->push_back(std::move(link));
   }
 
-  // @book signature TEXT | name NAME | mouse on|off|N
+  // @book signature TEXT | name NAME | mouse on|off|N | codepage N
   void Book() {
-    if (words_.size() < 3) return Error(1, "@book is written @book signature|name|mouse VALUE");
+    if (words_.size() < 3) {
+      return Error(1, "@book is written @book signature|name|mouse|codepage VALUE");
+    }
     const std::string& key = words_[1].text;
     BookSettings& book = target_.book;
     if (key == "signature" || key == "name") {
       // The signature is never shown, so it may hold any byte.
-      DecodedText text = DecodeText(line_, words_[2].index, U"", diagnostics_, key == "signature");
+      DecodedText text = DecodeText(line_, words_[2].index, U"", target_.code_page, diagnostics_,
+                                    key == "signature");
       text.TrimBlanks();
       const size_t limit = key == "signature" ? 43 : 12;
       if (text.bytes.size() > limit) {
@@ -276,7 +289,17 @@ class DirectiveParser {
       Set(book.mouse, static_cast<uint8_t>(*number), 2, "the mouse switch");
       return;
     }
-    Error(1, "unknown book setting \"" + key + "\" (known: signature, name, mouse)");
+    if (key == "codepage") {
+      if (words_.size() > 3) return Error(3, "unexpected \"" + words_[3].text + "\"");
+      const auto number = ParseNumber(words_[2].text, 65535);
+      if (!number || FindCodePage(static_cast<unsigned>(*number)) == nullptr) {
+        return Error(2, "code page \"" + words_[2].text + "\" is not one leafwell knows (" +
+                            KnownCodePages() + ")");
+      }
+      Set(book.code_page, static_cast<uint16_t>(*number), 2, "the code page");
+      return;
+    }
+    Error(1, "unknown book setting \"" + key + "\" (known: signature, name, mouse, codepage)");
   }
 
   const SourceLine& line_;
@@ -286,6 +309,12 @@ class DirectiveParser {
 };
 
 }  // namespace
+
+bool IsCodePageDirective(const SourceLine& line) {
+  const std::vector<Word> words = SplitWords(line.text, 1);
+  return line.text.size() > 1 && line.text[0] == U'@' && line.text[1] != U' ' &&
+         words.size() >= 2 && words[0].text == "book" && words[1].text == "codepage";
+}
 
 void ApplyDirective(const SourceLine& line, DirectiveTarget target, Diagnostics& diagnostics) {
   DirectiveParser(line, target, diagnostics).Run();

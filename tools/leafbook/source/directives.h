@@ -17,7 +17,12 @@ struct DirectiveTarget {
   PageSettings& settings;
   std::vector<SourceLink>* links;
   BookSettings& book;
+  const CodePage& code_page;  // of the texts the directive holds
 };
+
+// Whether the line is "@book codepage ...": the one directive read before
+// all others, since it decides how every text is stored.
+bool IsCodePageDirective(const SourceLine& line);
 
 // Parses one line that begins with "@" and applies it.
 void ApplyDirective(const SourceLine& line, DirectiveTarget target, Diagnostics& diagnostics);

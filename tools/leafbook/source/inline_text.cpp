@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "codepage/cp437.h"
 #include "codepage/text.h"
 #include "tools/leafbook/source/colours.h"
 
@@ -39,8 +38,8 @@ bool IsEscapable(char32_t c) {
 }
 
 // The screen byte of a character typed in the source, or a message why not.
-bool ScreenByte(char32_t c, const SourceLocation& at, Diagnostics& diagnostics, bool marker_allowed,
-                uint8_t& out) {
+bool ScreenByte(char32_t c, const SourceLocation& at, const CodePage& code_page,
+                Diagnostics& diagnostics, bool marker_allowed, uint8_t& out) {
   if (c == U'\t') {
     diagnostics.Error(at, "tab character; lay out the text with blanks");
     return false;
@@ -49,9 +48,10 @@ bool ScreenByte(char32_t c, const SourceLocation& at, Diagnostics& diagnostics, 
     if (c != 0xFFFD) diagnostics.Error(at, "control character " + Describe(c));
     return false;
   }
-  const int byte = Cp437FromUnicode(c);
+  const int byte = CodePageFromUnicode(code_page, c);
   if (byte < 0) {
-    diagnostics.Error(at, "character " + Describe(c) + " is not in code page 437");
+    diagnostics.Error(at, "character " + Describe(c) + " is not in code page " +
+                              std::to_string(code_page.number));
     return false;
   }
   if (byte == kEmphasisMarker && !marker_allowed) {
@@ -90,7 +90,7 @@ void DecodedText::TrimBlanks() {
 }
 
 DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view stop_at,
-                       Diagnostics& diagnostics, bool marker_allowed) {
+                       const CodePage& code_page, Diagnostics& diagnostics, bool marker_allowed) {
   DecodedText out;
   const std::u32string& text = line.text;
   size_t i = begin;
@@ -103,7 +103,9 @@ DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view
     const char32_t c = text[i];
     if (c != U'\\') {
       uint8_t byte = 0;
-      if (ScreenByte(c, At(line, i), diagnostics, marker_allowed, byte)) put(byte, i, false);
+      if (ScreenByte(c, At(line, i), code_page, diagnostics, marker_allowed, byte)) {
+        put(byte, i, false);
+      }
       ++i;
       continue;
     }
@@ -142,12 +144,13 @@ DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view
 }
 
 bool ParseLink(const SourceLine& line, size_t begin, int row, int column, SourceLink& link,
-               std::vector<int>& text_columns, size_t& next, Diagnostics& diagnostics) {
+               std::vector<int>& text_columns, size_t& next, const CodePage& code_page,
+               Diagnostics& diagnostics) {
   const std::u32string& text = line.text;
   link.where = At(line, begin);
   link.row = row;
   link.column = column;
-  DecodedText label = DecodeText(line, begin + 1, U"]", diagnostics);
+  DecodedText label = DecodeText(line, begin + 1, U"]", code_page, diagnostics);
   if (label.stop >= text.size()) {
     diagnostics.Error(At(line, begin), "link without its closing ]; write \\[ for a bracket");
     next = text.size();
@@ -162,7 +165,7 @@ bool ParseLink(const SourceLine& line, size_t begin, int row, int column, Source
   link.text = label.bytes;
   text_columns = label.columns;
   const size_t open = label.stop + 1;
-  DecodedText target = DecodeText(line, open + 1, U")", diagnostics);
+  DecodedText target = DecodeText(line, open + 1, U")", code_page, diagnostics);
   if (target.stop >= text.size()) {
     diagnostics.Error(At(line, open), "link target without its closing )");
     next = text.size();
@@ -194,12 +197,12 @@ bool ParseLink(const SourceLine& line, size_t begin, int row, int column, Source
 }
 
 void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<SourceLink>& links,
-                  Diagnostics& diagnostics) {
+                  const CodePage& code_page, Diagnostics& diagnostics) {
   out.where = line.where;
   const std::u32string& text = line.text;
   size_t i = 0;
   while (i < text.size()) {
-    DecodedText plain = DecodeText(line, i, U"*[", diagnostics);
+    DecodedText plain = DecodeText(line, i, U"*[", code_page, diagnostics);
     out.text += plain.bytes;
     out.source_columns.insert(out.source_columns.end(), plain.columns.begin(), plain.columns.end());
     i = plain.stop;
@@ -220,7 +223,7 @@ void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<S
     std::vector<int> text_columns;
     size_t next = 0;
     const int column = static_cast<int>(out.text.size()) + 1;
-    if (ParseLink(line, i, row, column, link, text_columns, next, diagnostics)) {
+    if (ParseLink(line, i, row, column, link, text_columns, next, code_page, diagnostics)) {
       out.source_columns.insert(out.source_columns.end(), text_columns.begin(), text_columns.end());
       out.text += link.text;
       links.push_back(std::move(link));

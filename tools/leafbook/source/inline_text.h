@@ -29,21 +29,24 @@ struct DecodedText {
 };
 
 // Decodes line.text from index begin up to the first unescaped character
-// of stop_at (or the end of the line). Reports bad characters and escapes.
+// of stop_at (or the end of the line) into bytes of the code page. Reports
+// bad characters (those the page lacks too) and escapes.
 // The emphasis marker is refused unless marker_allowed: only text that is
 // never shown in a page row (the signature) may hold it.
 DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view stop_at,
-                       Diagnostics& diagnostics, bool marker_allowed = false);
+                       const CodePage& code_page, Diagnostics& diagnostics,
+                       bool marker_allowed = false);
 
 // Parses a link "[text](target)" whose "[" is at line.text[begin], placed at
 // row and column. Returns false (with a message) when it is not well formed;
 // next is the index behind the link either way.
 // text_columns gets the source column of each byte of the link text.
 bool ParseLink(const SourceLine& line, size_t begin, int row, int column, SourceLink& link,
-               std::vector<int>& text_columns, size_t& next, Diagnostics& diagnostics);
+               std::vector<int>& text_columns, size_t& next, const CodePage& code_page,
+               Diagnostics& diagnostics);
 
 // Parses a text row: the characters, emphasis markers and inline links.
 void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<SourceLink>& links,
-                  Diagnostics& diagnostics);
+                  const CodePage& code_page, Diagnostics& diagnostics);
 
 }  // namespace leafwell

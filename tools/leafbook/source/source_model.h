@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/code_page.h"
 #include "tools/leafbook/io/diagnostics.h"
 
 namespace leafwell {
@@ -22,7 +23,7 @@ struct Located {
 struct SourceTarget {
   bool by_number = false;
   int number = 0;     // when by_number
-  std::string title;  // code page 437 bytes, otherwise
+  std::string title;  // bytes of the book's code page, otherwise
   SourceLocation where;
 };
 
@@ -30,11 +31,11 @@ struct SourceLink {
   SourceLocation where;  // the opening bracket (or the @link directive)
   int row = 0;           // window row, 1-based
   int column = 0;        // position in the row of the text's first character
-  std::string text;      // code page 437 bytes
+  std::string text;      // bytes of the book's code page
   SourceTarget target;
 };
 
-// One window row as written: code page 437 bytes, emphasis markers as the
+// One window row as written: bytes of the book's code page, emphasis markers as the
 // marker byte, link texts in place. source_columns[i] is the column of the
 // source character that produced byte i.
 struct SourceRow {
@@ -69,7 +70,7 @@ struct PageSettings {
 };
 
 struct SourcePage {
-  Located<std::string> title;  // code page 437 bytes
+  Located<std::string> title;  // bytes of the book's code page
   PageSettings settings;
   std::vector<SourceRow> rows;
   std::vector<SourceLink> links;  // in the order written
@@ -80,12 +81,14 @@ struct BookSettings {
   std::optional<Located<std::string>> signature;  // up to 43 characters
   std::optional<Located<std::string>> name;       // the fallback program name
   std::optional<Located<uint8_t>> mouse;          // the mouse switch
+  std::optional<Located<uint16_t>> code_page;     // of every text; 437 when not set
 };
 
 struct SourceBook {
   std::string main_file;
   BookSettings book;
-  PageSettings defaults;  // directives before the first page
+  const CodePage* code_page = &CodePage437();  // the one book.code_page names
+  PageSettings defaults;                       // directives before the first page
   std::vector<SourcePage> pages;
 };
 

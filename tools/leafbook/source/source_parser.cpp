@@ -21,20 +21,27 @@ SourceBook ParseSource(const std::vector<SourceLine>& lines, const std::string& 
                        Diagnostics& diagnostics) {
   SourceBook book;
   book.main_file = main_file;
+  // The code page first, wherever it is written: every text is stored in it.
+  for (const SourceLine& line : lines) {
+    if (!IsCodePageDirective(line)) continue;
+    ApplyDirective(line, {book.defaults, nullptr, book.book, *book.code_page}, diagnostics);
+  }
+  if (book.book.code_page) book.code_page = FindCodePage(book.book.code_page->value);
   SourcePage* page = nullptr;
   for (const SourceLine& line : lines) {
     const std::u32string& text = line.text;
     if (!text.empty() && text[0] == U'#') continue;
     if (!text.empty() && text[0] == U'@') {
+      if (IsCodePageDirective(line)) continue;
       DirectiveTarget target{page ? page->settings : book.defaults, page ? &page->links : nullptr,
-                             book.book};
+                             book.book, *book.code_page};
       ApplyDirective(line, target, diagnostics);
       continue;
     }
     if (!text.empty() && text[0] == U'=') {
       if (page) FinishPage(*page);
       page = &book.pages.emplace_back();
-      DecodedText title = DecodeText(line, 1, U"", diagnostics);
+      DecodedText title = DecodeText(line, 1, U"", *book.code_page, diagnostics);
       title.TrimBlanks();
       page->title.value = title.bytes;
       page->title.where = line.where;
@@ -49,7 +56,8 @@ SourceBook ParseSource(const std::vector<SourceLine>& lines, const std::string& 
       continue;
     }
     SourceRow& row = page->rows.emplace_back();
-    ParseTextRow(line, static_cast<int>(page->rows.size()), row, page->links, diagnostics);
+    ParseTextRow(line, static_cast<int>(page->rows.size()), row, page->links, *book.code_page,
+                 diagnostics);
   }
   if (page) FinishPage(*page);
   FlowPages(book, diagnostics);

@@ -145,6 +145,54 @@ TEST(CheckPasses, ABuiltBook) {
   EXPECT_EQ(messages, "");
 }
 
+// The trailer's word names the code page: check warns of one leafwell does
+// not know (or 437 written as 437), dump says it, unpack declares it.
+TEST(CodePageWord, CheckDumpAndUnpackSayIt) {
+  const struct {
+    uint16_t word;
+    const char* warning;  // "" for none
+    const char* dumped;
+    const char* declared;  // in the unpacked source, "" for nothing
+  } cases[] = {
+      {0, "", "code page: 437 (United States)\n", ""},
+      {866, "", "code page: 866 (Cyrillic)\n", "@book codepage 866\n"},
+      {737, "", "code page: 737 (Greek)\n", "@book codepage 737\n"},
+      {437, "names code page 437 as 437; books write it as 0", "code page: 437 (United States)\n",
+       "@book codepage 437\n"},
+      {1251, "names code page 1251, which leafwell does not know",
+       "code page: 1251, which leafbook does not know", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> file = GoodBook();
+    WriteU16(file.data() + file.size() - kTrailerSize + 6, c.word);
+    bool errors = true;
+    const std::string messages = Checked(file, errors);
+    EXPECT_FALSE(errors) << messages;
+    if (*c.warning == '\0') {
+      EXPECT_EQ(messages, "") << c.word;
+    } else {
+      EXPECT_NE(messages.find(c.warning), std::string::npos) << c.word << ": " << messages;
+    }
+    const BookReadResult read = ReadBook(file);
+    ASSERT_TRUE(read.book);
+    std::ostringstream dumped;
+    DumpText(*read.book, dumped);
+    EXPECT_NE(dumped.str().find(c.dumped), std::string::npos) << c.word << ": " << dumped.str();
+    std::ostringstream json;
+    DumpJson(*read.book, json);
+    EXPECT_NE(json.str().find("\"code_page\": " + std::to_string(c.word ? c.word : 437)),
+              std::string::npos)
+        << json.str();
+    const UnpackResult unpacked = UnpackBook(*read.book, std::nullopt);
+    if (*c.declared == '\0') {
+      EXPECT_EQ(unpacked.source.find("@book codepage"), std::string::npos) << unpacked.source;
+    } else {
+      EXPECT_NE(unpacked.source.find(c.declared), std::string::npos) << unpacked.source;
+    }
+    EXPECT_EQ(unpacked.warnings.empty(), c.word != 1251) << c.word;
+  }
+}
+
 // Random damage to a good book: every tool that reads books must end
 // cleanly (the sanitizers catch a read outside the file).
 TEST(BrokenBooks, NeverCrashTheReaders) {

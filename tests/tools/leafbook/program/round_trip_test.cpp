@@ -2,7 +2,10 @@
 // handbook and for books that use every feature of the source format.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "book/book_reader.h"
+#include "codepage/text.h"
 #include "leafbook_test_support.h"
 #include "tools/leafbook/program/unpack.h"
 
@@ -78,6 +81,59 @@ TEST_P(RoundTrip, BuildOfUnpackGivesTheSameBytes) {
 
 INSTANTIATE_TEST_SUITE_P(Features, RoundTrip, testing::ValuesIn(FeatureBooks()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A book in the code page whose rows hold every byte of its upper half,
+// written as the page's characters (as \xHH only where a byte has none),
+// with a title and a signature in its letters.
+std::string EveryLetterBook(const CodePage& page) {
+  std::string source = "@book signature ";
+  for (uint8_t b = 0xA0; b < 0xA8; ++b) AppendUtf8(source, CodePageToUnicode(page, b));
+  source += "\n= ";
+  for (uint8_t b = 0x80; b < 0x88; ++b) AppendUtf8(source, CodePageToUnicode(page, b));
+  source += "\n@book codepage " + std::to_string(page.number) + "\n";
+  for (int b = 0x80; b < 0x100; ++b) {
+    const char32_t c = CodePageToUnicode(page, static_cast<uint8_t>(b));
+    if (c == 0xFFFD || c == 0x00A0) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\x%02X", b);
+      source += escape;
+    } else {
+      AppendUtf8(source, c);
+    }
+    if (b % 32 == 31) source += '\n';
+  }
+  return source;
+}
+
+class CodePageRoundTrip : public testing::TestWithParam<size_t> {};
+
+TEST_P(CodePageRoundTrip, EveryByteIsStoredAndComesBackThroughUnpack) {
+  const CodePage& page = CodePageAt(GetParam());
+  ScratchFolder folder;
+  const std::vector<uint8_t> viewer = StandInViewer(3000);
+  const Built built = BuildText(folder, EveryLetterBook(page), viewer);
+  ASSERT_TRUE(built.ok) << built.Messages();
+  const BookReadResult read = ReadBook(built.file);
+  ASSERT_TRUE(read.book) << read.error;
+  // 437 keeps the word 0 that books have always held.
+  EXPECT_EQ(read.book->trailer.code_page, page.number == 437 ? 0 : page.number);
+  ASSERT_EQ(read.book->pages.size(), 1u);
+  std::string upper;
+  for (int b = 0x80; b < 0x100; ++b) upper += static_cast<char>(b);
+  std::string rows;
+  for (const std::string& line : read.book->pages[0].lines) rows += line;
+  EXPECT_EQ(rows, upper);
+  EXPECT_EQ(read.book->pages[0].title, upper.substr(0, 8));
+
+  std::string source;
+  EXPECT_TRUE(Rebuilt(folder, built.file, viewer, &source) == built.file) << source;
+  EXPECT_EQ(source.find("@book codepage") != std::string::npos, page.number != 437) << source;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, CodePageRoundTrip, testing::Range<size_t>(0, kCodePageCount),
+                         [](const auto& info) {
+                           return "CodePage" + std::to_string(CodePageAt(info.param).number);
+                         });
 
 struct WindowCase {
   const char* name;

@@ -35,7 +35,7 @@ TEST_P(RowText, BracketsOpenLinksOnlyBeforeATarget) {
   ASSERT_EQ(lines.size(), 1u);
   SourceRow row;
   std::vector<SourceLink> links;
-  ParseTextRow(lines[0], 1, row, links, diagnostics);
+  ParseTextRow(lines[0], 1, row, links, CodePage437(), diagnostics);
   std::ostringstream messages;
   diagnostics.Print(messages);
   EXPECT_EQ(diagnostics.errors(), 0u) << messages.str();

@@ -75,6 +75,19 @@ std::vector<ErrorCase> Cases() {
       {"SettingTwice", "= P\n@next\n@next off\n", "3:7: error: the next-page step is already set"},
       {"ShadowOnNul", "= P\n@frame code 0 shadow\n", "2:15: error: a frame of character 00h"},
       {"NameTooLong", "@book name HANDBOOKS.EXE\n= P\n", "1:12: error: the name holds at most 12"},
+      {"UnknownCodePage", "@book codepage 1251\n= P\n",
+       "1:16: error: code page \"1251\" is not one leafwell knows (437, 850, 852, 857, 866, 737)"},
+      {"CodePageNotANumber", "@book codepage cyrillic\n= P\n",
+       "1:16: error: code page \"cyrillic\""},
+      {"CodePageTwice", "@book codepage 866\n= P\n@book codepage 737\n",
+       "3:16: error: the code page is already set at line 1"},
+      {"CodePageWithMore", "@book codepage 866 737\n= P\n", "1:20: error: unexpected \"737\""},
+      // The page's letters only: a Cyrillic book cannot hold a Greek letter,
+      // nor code page 437's e acute.
+      {"LetterOfAnotherPage", "@book codepage 866\n= P\n\xD0\x96 \xCE\xB1\n",
+       "3:3: error: character U+03B1 \"\xCE\xB1\" is not in code page 866"},
+      {"LetterOf437InAnotherPage", "= \xC3\xA9t\xC3\xA9\n@book codepage 866\n",
+       "1:3: error: character U+00E9 \"\xC3\xA9\" is not in code page 866"},
   };
   // Page and link counts.
   std::string pages;

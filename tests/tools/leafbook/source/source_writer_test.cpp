@@ -19,6 +19,7 @@ struct AwkwardRow {
   std::string link;    // the link's text; none when empty
   std::string after;   // bytes after it
   std::string title;   // the page's own title, also the link's target
+  unsigned code_page = 437;
 };
 
 const std::string kMarker(1, static_cast<char>(kEmphasisMarker));
@@ -37,16 +38,22 @@ const AwkwardRow kRows[] = {
     {"TargetStartingWithHash", "see ", "the hash page", ".", "#2 is a title"},
     {"TitleWithBlanksAndEscapes", "x", "back", "", "  \\ spaced \\  "},
     {"TitleWithHighBytes", "x", "", "", "Caf\x82 \xFF"},
+    // On another page: its own letters, and what it cannot say as a character.
+    {"CyrillicRowAndTitle", "\x8F\xE0\xA8\xA2\xA5\xE2 \xFF", "\x84\xA0", "", "\x8C\xA8\xE0", 866},
+    {"SymbolsWhoseCharactersAreLettersToo", "\x14\x15 \xF4\xF5", "", "", "Sections", 850},
+    {"BytesWithoutACharacter", "\xD5\xE7\xF2 \x9F", "", "", "Turkish \x8D", 857},
+    {"GreekWithTwins", "\x97 \xA3 \x99", "", "", "\x80\x81", 737},
 };
 
 class SourceWriter : public testing::TestWithParam<AwkwardRow> {};
 
 TEST_P(SourceWriter, WrittenRowsAndTitlesReadBackAsTheSameBytes) {
   const AwkwardRow& row = GetParam();
-  SourceRowWriter writer;
+  const CodePage& page = *FindCodePage(row.code_page);
+  SourceRowWriter writer(page);
   for (const std::string* part : {&row.before, &row.link, &row.after}) {
     if (part == &row.link) {
-      if (!row.link.empty()) writer.Link(row.link, EscapedTarget(row.title));
+      if (!row.link.empty()) writer.Link(row.link, EscapedTarget(page, row.title));
       continue;
     }
     for (char c : *part) {
@@ -57,7 +64,10 @@ TEST_P(SourceWriter, WrittenRowsAndTitlesReadBackAsTheSameBytes) {
       }
     }
   }
-  const std::string source = "= " + EscapedTitle(row.title) + "\n" + writer.line() + "\n";
+  const std::string declared =
+      row.code_page == 437 ? "" : "@book codepage " + std::to_string(row.code_page) + "\n";
+  const std::string source =
+      declared + "= " + EscapedTitle(page, row.title) + "\n" + writer.line() + "\n";
 
   Diagnostics diagnostics;
   const SourceBook book =
@@ -66,20 +76,21 @@ TEST_P(SourceWriter, WrittenRowsAndTitlesReadBackAsTheSameBytes) {
   diagnostics.Print(messages);
   ASSERT_FALSE(diagnostics.has_errors()) << source << messages.str();
   ASSERT_EQ(book.pages.size(), 1u) << source;
-  const SourcePage& page = book.pages[0];
-  EXPECT_EQ(page.title.value, row.title) << source;
-  ASSERT_EQ(page.rows.size(), 1u) << source;
+  EXPECT_EQ(book.code_page, &page) << source;
+  const SourcePage& written = book.pages[0];
+  EXPECT_EQ(written.title.value, row.title) << source;
+  ASSERT_EQ(written.rows.size(), 1u) << source;
   // Blanks at a row's end are padding: the window shows them all the same.
   std::string bytes = row.before + row.link + row.after;
   bytes.erase(bytes.find_last_not_of(' ') + 1);
-  EXPECT_EQ(page.rows[0].text, bytes) << source;
+  EXPECT_EQ(written.rows[0].text, bytes) << source;
   if (row.link.empty()) {
-    EXPECT_TRUE(page.links.empty()) << source;
+    EXPECT_TRUE(written.links.empty()) << source;
   } else {
-    ASSERT_EQ(page.links.size(), 1u) << source;
-    EXPECT_EQ(page.links[0].text, row.link);
-    EXPECT_FALSE(page.links[0].target.by_number) << source;
-    EXPECT_EQ(page.links[0].target.title, row.title) << source;
+    ASSERT_EQ(written.links.size(), 1u) << source;
+    EXPECT_EQ(written.links[0].text, row.link);
+    EXPECT_FALSE(written.links[0].target.by_number) << source;
+    EXPECT_EQ(written.links[0].target.title, row.title) << source;
   }
 }
 
