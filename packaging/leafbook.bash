@@ -31,12 +31,12 @@ _leafbook() {
     attach) options="--viewer -o --help" ;;
     check) options="--help" ;;
     dump) options="--json --help" ;;
-    unpack) options="-o --viewer --force --help" ;;
+    unpack) options="-o --viewer --force --damaged --help" ;;
     render) options="--page --keys --mono --format -o --font --help" ;;
     view) options="--watch --help" ;;
     export)
       if [[ ${COMP_WORDS[2]} == html ]]; then
-        options="-o --font --mono --lang --help"
+        options="-o --font --mono --lang --damaged --help"
       else
         options="-o --viewer --font --mouse --help"
       fi ;;

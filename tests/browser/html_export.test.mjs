@@ -87,8 +87,10 @@ before(async () => {
   for (const [name, book] of Object.entries(books)) {
     single[name] = work.path(`${name}.html`);
     folders[name] = work.path(`${name}-site`);
-    leafbook('export', 'html', book, '-o', single[name]);
-    leafbook('export', 'html', book, '-o', folders[name]);
+    // The hostile book fails its check: exported only when asked for.
+    const forced = name === 'hostile' ? ['--damaged'] : [];
+    leafbook('export', 'html', book, '-o', single[name], ...forced);
+    leafbook('export', 'html', book, '-o', folders[name], ...forced);
     dumps[name] = JSON.parse(leafbook('dump', book, '--json').toString('utf8'));
   }
   browser = await launch();

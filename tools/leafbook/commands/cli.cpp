@@ -5,8 +5,15 @@
 #include "tools/leafbook/io/diagnostics.h"
 #include "tools/leafbook/io/input_files.h"
 #include "tools/leafbook/io/message_text.h"
+#include "tools/leafbook/program/book_check.h"
 
 namespace leafwell {
+namespace {
+
+// The errors a refusal shows; check lists the rest.
+constexpr size_t kRefusalErrorsShown = 5;
+
+}  // namespace
 
 std::string CommandLine::get(const std::string& name, const std::string& otherwise) const {
   const auto found = options.find(name);
@@ -86,11 +93,37 @@ bool ReadInput(InputFiles& inputs, const std::string& command, const std::string
 }
 
 std::optional<RawBook> ReadInputBook(InputFiles& inputs, const std::string& command,
-                                     const std::string& path, std::vector<uint8_t>& file) {
+                                     const std::string& path, std::vector<uint8_t>& file,
+                                     DamagedBook damaged) {
   if (!ReadInput(inputs, command, path, file)) return std::nullopt;
   BookReadResult read = ReadBook(file);
-  if (!read.book) std::cerr << FormatDiagnostic({Severity::kError, {path}, read.error}) << '\n';
-  return std::move(read.book);
+  if (!read.book) {
+    std::cerr << FormatDiagnostic({Severity::kError, {path}, read.error}) << '\n';
+    return std::nullopt;
+  }
+  if (damaged == DamagedBook::kRead) return std::move(read.book);
+  Diagnostics check(kDiagnosticLimit);
+  CheckBook(*read.book, path, check);
+  if (!check.has_errors()) return std::move(read.book);
+  const std::string errors = std::to_string(check.errors()) + " error(s)";
+  if (damaged == DamagedBook::kForced) {
+    std::cerr << FormatDiagnostic(
+                     {Severity::kWarning,
+                      {path},
+                      "the book fails its check with " + errors + "; it is written as it lies"})
+              << '\n';
+    return std::move(read.book);
+  }
+  size_t shown = 0;
+  for (const Diagnostic& d : check.list()) {
+    if (d.severity != Severity::kError || shown == kRefusalErrorsShown) continue;
+    std::cerr << FormatDiagnostic(d) << '\n';
+    ++shown;
+  }
+  Complain(std::cerr, command,
+           path + " fails its check with " + errors + " ('leafbook check' lists them); give " +
+               "--damaged to " + command + " it as it lies");
+  return std::nullopt;
 }
 
 }  // namespace leafwell

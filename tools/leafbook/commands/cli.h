@@ -48,10 +48,22 @@ class InputFiles;
 bool ReadInput(InputFiles& inputs, const std::string& command, const std::string& path,
                std::vector<uint8_t>& bytes);
 
+// What a command does with a book that fails its check. Writing one out
+// page by page (unpack, export html) is refused: a few damaged bytes can
+// declare thousands of pages that become hundreds of megabytes of output;
+// --damaged forces it.
+enum class DamagedBook {
+  kRead,     // read as it lies (check, dump, render, export web)
+  kRefused,  // refused with the check's first errors
+  kForced,   // written anyway, with a warning
+};
+
 // Reads a command's input file and the book at its end; when either cannot
-// be read, says why on standard error and gives no book.
+// be read, or the book is refused, says why on standard error and gives no
+// book.
 std::optional<RawBook> ReadInputBook(InputFiles& inputs, const std::string& command,
-                                     const std::string& path, std::vector<uint8_t>& file);
+                                     const std::string& path, std::vector<uint8_t>& file,
+                                     DamagedBook damaged = DamagedBook::kRead);
 
 // For bad usage: the complaint, then "Try 'leafbook COMMAND --help'." Returns kExitUsage.
 int UsageError(const std::string& command, const std::string& message);

@@ -120,12 +120,14 @@ int ExportWeb(const Arguments& args) {
 
 constexpr char kHtmlUsage[] =
     R"(Usage: leafbook export html FILE -o DIR|FILE.html [--font PSF] [--mono] [--lang CODE]
+                                   [--damaged]
 
 Writes the book in FILE as plain web pages that need no script: each page
 as the viewer draws it, in text, with its links as real links, its text and
 links also for screen readers and print. The pages ask nothing of the
 network: the font and the styles are inside each file. FILE is any Leafwell
-program or book file.
+program or book file. A book that fails its check (leafbook check) is not
+exported unless --damaged is given.
 
   -o DIR        one file per page, DIR/page-N.html, and the index,
                 DIR/index.html (DIR is made when missing)
@@ -135,9 +137,11 @@ program or book file.
                 the font built into leafbook, which render uses too)
   --mono        the colours as with /B
   --lang CODE   the language of the book's text (default: en)
+  --damaged     export the book even when it fails its check, as it lies
   -h, --help    this text
 
-Exit status: 0 written, 1 no book in FILE or a file problem, 2 bad usage.
+Exit status: 0 written, 1 no book in FILE, a book that fails its check or a
+file problem, 2 bad usage.
 )";
 
 bool EndsWithHtml(const std::string& path) {
@@ -153,8 +157,9 @@ bool EndsWithHtml(const std::string& path) {
 }
 
 int ExportHtml(const Arguments& args) {
-  const CommandLine line =
-      ParseCommandLine(args, {{"-o", true}, {"--font", true}, {"--mono", false}, {"--lang", true}});
+  const CommandLine line = ParseCommandLine(
+      args,
+      {{"-o", true}, {"--font", true}, {"--mono", false}, {"--lang", true}, {"--damaged", false}});
   if (line.help) return std::cout << kHtmlUsage, kExitSuccess;
   if (!line.error.empty()) return UsageError("export", line.error);
   if (line.positional.size() != 1) return UsageError("export", "give one FILE");
@@ -166,7 +171,8 @@ int ExportHtml(const Arguments& args) {
 
   InputFiles inputs;
   std::vector<uint8_t> file;
-  if (!ReadInput(inputs, "export", path, file)) return kExitInput;
+  const DamagedBook damaged = line.has("--damaged") ? DamagedBook::kForced : DamagedBook::kRefused;
+  if (!ReadInputBook(inputs, "export", path, file, damaged)) return kExitInput;
   std::string error;
   Cp437Font font = BuiltinFont();
   if (line.has("--font") && !LoadPsfFont(line.get("--font"), font, inputs, error)) {
