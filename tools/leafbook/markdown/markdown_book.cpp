@@ -9,6 +9,7 @@
 #include "tools/leafbook/program/build_book.h"
 #include "tools/leafbook/source/source_files.h"
 #include "tools/leafbook/source/source_parser.h"
+#include "tools/leafbook/source/source_writer.h"
 
 namespace leafwell {
 namespace {
@@ -27,9 +28,10 @@ bool IsMarkdownName(const std::string& path) {
 bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnostics& diagnostics,
                     InputFiles* inputs) {
   MarkdownOptions options;
-  std::string preamble = "# Laid out from";
-  for (const std::string& file : request.files) preamble += " " + file;
-  preamble += " by leafbook import.\n# Each line under a page's title is one row of its window.\n";
+  std::string names;
+  for (const std::string& file : request.files) names += " " + file;
+  std::string preamble = CommentLine("Laid out from" + names + " by leafbook import.") +
+                         "\n# Each line under a page's title is one row of its window.\n";
 
   // The defaults: their lines go in front of the pages; their window size,
   // position and shadow decide what the pages may take.

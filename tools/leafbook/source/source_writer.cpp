@@ -2,6 +2,7 @@
 
 #include "book/emphasis_marker.h"
 #include "codepage/text.h"
+#include "tools/leafbook/io/message_text.h"
 
 namespace leafwell {
 
@@ -47,6 +48,8 @@ std::string EscapedLink(const CodePage& page, std::string_view text, std::string
   link += target;
   return link + ')';
 }
+
+std::string CommentLine(std::string_view text) { return "# " + VisibleText(text); }
 
 void SourceRowWriter::Character(uint8_t byte) {
   const bool line_start = line_.empty() && (byte == '#' || byte == '@' || byte == '=');

@@ -32,6 +32,12 @@ std::string EscapedTarget(const CodePage& page, std::string_view title);
 // is written already: by EscapedTarget, or #N for page N.
 std::string EscapedLink(const CodePage& page, std::string_view text, std::string_view target);
 
+// A comment line, "# " and the text, without its line end: outside text
+// (a file's name) can neither end the line nor hold what the parser
+// refuses; line breaks, other controls and bytes that are not UTF-8 are
+// written visibly, as messages show them.
+std::string CommentLine(std::string_view text);
+
 // A row's text, written character by character: what would begin a
 // comment, a directive or a page at the start of the line, and the
 // characters that mark emphasis and links, are escaped. Blanks at the end
