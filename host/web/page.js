@@ -13,15 +13,24 @@
   // 70 Hz display (the cursor's rate, every 16, is in the page's style).
   const kBlinkMilliseconds = 457;
   // Event kinds and modifier bits, as web_viewer.cpp reads them.
-  const kNamedKey = 1, kCharacter = 2, kMove = 3, kButton = 4;
+  const kNamedKey = 1, kCharacter = 2, kMove = 3, kButton = 4, kPlace = 5;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
+  const view = document.getElementById('view');
+  const main = document.querySelector('main');
   const cursorBox = document.getElementById('cursor');
   const textBox = document.getElementById('text');
   const announce = document.getElementById('announce');
-  const image = context.createImageData(kWidth, kHeight);
+  // The PC's picture, one pixel per font pixel, exactly as `leafbook render`
+  // draws it; the canvas on the page holds it enlarged by a whole factor.
+  const picture = document.createElement('canvas');
+  picture.width = kWidth;
+  picture.height = kHeight;
+  const pictureContext = picture.getContext('2d');
+  const image = pictureContext.createImageData(kWidth, kHeight);
   const pixels = new Uint32Array(image.data.buffer);
+  let factor = 1;  // canvas pixels per font pixel
 
   let font = null;       // 256 glyphs of 16 rows, bit 7 leftmost
   let palette = null;    // 16 colours as canvas pixels
@@ -40,7 +49,10 @@
   let waiting = false;
   let readyWaiters = [];
   let viewer = null;
-  let startRun = null;
+  let placeBuffer = 0;     // where the module reads a place (web_viewer.cpp's Place)
+  let startRun = null;     // set while the program has ended
+  let pressedOnLeft = false;  // a button went down on the screen the program left
+  let broken = false;      // no run can come: no book, or no room for it
 
   function decodeBase64(text) {
     const binary = atob(text);
@@ -98,24 +110,87 @@
       right = Math.max(right, column);
     }
     if (bottom < 0) return;
-    context.putImageData(image, 0, 0, left * kGlyphWidth, top * kGlyphHeight,
-                         (right - left + 1) * kGlyphWidth, (bottom - top + 1) * kGlyphHeight);
+    copy(left * kGlyphWidth, top * kGlyphHeight, (right - left + 1) * kGlyphWidth,
+         (bottom - top + 1) * kGlyphHeight);
   }
 
-  function redrawAll() {
-    drawn.fill(0xFFFF);
-    if (frame) draw(frame.shown);
+  // A rectangle of the picture onto the canvas, each font pixel a square of
+  // whole canvas pixels.
+  function copy(x, y, width, height) {
+    pictureContext.putImageData(image, 0, 0, x, y, width, height);
+    context.drawImage(picture, x, y, width, height, x * factor, y * factor, width * factor,
+                      height * factor);
   }
 
-  // The canvas scaled by the largest whole factor of device pixels that fits
-  // the window, the aspect kept.
+  // The screen fills the window, the aspect kept, but its columns stay at
+  // least 8 CSS pixels wide (one per font pixel): where the window is
+  // narrower, as a phone held upright, the page scrolls and pan() keeps the
+  // page's window and its selected link in view. At a whole number of device
+  // pixels per font pixel (or within 2 % of one) each font pixel is a square
+  // of device pixels; otherwise the picture, enlarged by a whole factor,
+  // is scaled the rest of the way smoothly, so edges blur by at most a
+  // device pixel and never inside a glyph's strokes.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const factor = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / kWidth,
-                                                   window.innerHeight * ratio / kHeight)));
-    canvas.style.width = (kWidth * factor / ratio) + 'px';
-    canvas.style.height = (kHeight * factor / ratio) + 'px';
+    // The window at a zoom of 1 (a phone's pinch-zoom leaves it as it is).
+    const viewWidth = document.documentElement.clientWidth;
+    const viewHeight = document.documentElement.clientHeight;
+    let scale = Math.max(1, Math.min(viewWidth / kWidth, viewHeight / kHeight)) * ratio;
+    const whole = Math.floor(scale + 1e-6);
+    if (whole >= 1 && scale / whole <= 1.02) scale = whole;
+    const sharp = Number.isInteger(scale);
+    const next = sharp ? scale : scale < 2 ? Math.ceil(scale) : Math.floor(scale);
+    if (next !== factor || canvas.width !== kWidth * next) {
+      factor = next;
+      canvas.width = kWidth * factor;
+      canvas.height = kHeight * factor;
+      context.imageSmoothingEnabled = false;
+      context.drawImage(picture, 0, 0, kWidth * factor, kHeight * factor);
+    }
+    // Sizes and offsets in whole device pixels, so a sharp canvas maps one
+    // to one onto the display.
+    const width = Math.floor(kWidth * scale), height = Math.floor(kHeight * scale);
+    canvas.style.width = width / ratio + 'px';
+    canvas.style.height = height / ratio + 'px';
+    canvas.classList.toggle('smooth', !sharp);
+    main.style.marginLeft = Math.max(0, Math.floor((viewWidth * ratio - width) / 2)) / ratio + 'px';
+    main.style.marginTop = Math.max(0, Math.floor((viewHeight * ratio - height) / 2)) / ratio + 'px';
     placeCursor();
+    pan(true);
+  }
+
+  // Keeps in view, where the screen is larger than the window, the page's
+  // window when it fits and else its selected link; a new page is shown from
+  // its window's top left corner. Only when the page or the link changes (or
+  // the window's size), so the reader's own panning stays.
+  let panned = '';
+  function pan(resized) {
+    const focus = frame && frame.focus;
+    if (!focus) return;
+    const key = frame.page + ' ' + focus.link;
+    if (!resized && key === panned) return;
+    const newPage = !panned.startsWith(frame.page + ' ');
+    panned = key;
+    const box = canvas.getBoundingClientRect();
+    // One axis: the cells from..to (0-based, inclusive) of the window when
+    // they fit the view, else those of the link.
+    const axis = (scroll, view, start, size, cells, from, to, linkFrom, linkTo) => {
+      if (size <= view) return scroll;
+      const begin = (n) => start + n * size / cells, end = (n) => start + (n + 1) * size / cells;
+      const [a, b] = end(to) - begin(from) <= view || linkTo < linkFrom ? [from, to]
+                                                                         : [linkFrom, linkTo];
+      const next = Math.min(Math.max(newPage ? begin(from) : scroll, end(b) - view), begin(a));
+      return Math.max(0, next);
+    };
+    const w = focus.window;
+    const origin = view.getBoundingClientRect();
+    const left = axis(view.scrollLeft, view.clientWidth, box.left - origin.left + view.scrollLeft,
+                      box.width, kColumns, w.left, w.right, focus.first, focus.last);
+    const top = axis(view.scrollTop, view.clientHeight, box.top - origin.top + view.scrollTop,
+                     box.height, kRows, w.top, w.bottom, focus.row, focus.link ? focus.row : -1);
+    if (left !== view.scrollLeft || top !== view.scrollTop) {
+      view.scrollTo({left, top, behavior: 'instant'});
+    }
   }
 
   // The BIOS cursor, in the foreground colour of its cell: its scan lines
@@ -152,10 +227,146 @@
     if (frame.page !== 0 && frame.page !== shownPage) {
       document.title = frame.title || 'Leafwell';
       announce.textContent = frame.title;
+    } else if (frame.page === 0 && shownPage > 0) {
+      // Left: the program's last line says how to come back.
+      announce.textContent = frame.text.trimEnd().split('\n').pop().trim();
     }
     shownPage = frame.page;
+    pan(false);
+    if (frame.page !== 0) {
+      here = {page: frame.page, link: frame.link, history: frame.history};
+      follow();
+    }
     if (!window.leafwell.firstFrame) window.leafwell.firstFrame = performance.now();
     ++window.leafwell.frames;
+  }
+
+  // --- Addresses ---
+  // Every page the reader stands on is an entry of the browser's history,
+  // #page-N in the location, with the viewer's own history in its state: the
+  // viewer's forward moves add entries, its going back goes back one, and
+  // the browser's Back and Forward (or an address typed) take the viewer to
+  // the entry's place. A reload stays there.
+
+  const kHashPattern = /^#page-([1-9][0-9]{0,4})$/;
+  const kLastPage = 32767;
+  let here = null;       // where the viewer stands: {page, link, history}
+  let entry = null;      // the current entry's place, with its index among ours
+  let traversing = false;  // our own history.back() is under way
+  let linkTimer = 0;
+
+  // The page an address names, or 0 (strictly #page-N, N from 1).
+  function pageOfHash(hash) {
+    const match = kHashPattern.exec(hash);
+    const page = match ? Number(match[1]) : 0;
+    return page <= kLastPage ? page : 0;
+  }
+
+  const samePairs = (a, b) => a.length === b.length &&
+      a.every((pair, i) => pair[0] === b[i][0] && pair[1] === b[i][1]);
+
+  function record(place, index, push) {
+    clearTimeout(linkTimer);
+    const state = {leafwell: {page: place.page, link: place.link, history: place.history, index}};
+    const hash = '#page-' + place.page;
+    try {
+      if (push) history.pushState(state, '', hash);
+      else history.replaceState(state, '', hash);
+    } catch (error) {
+      return;  // a browser that refuses (too many calls): the address waits
+    }
+    entry = state.leafwell;
+  }
+
+  // Brings the browser's history in line with where the viewer stands.
+  function follow() {
+    if (traversing || !here) return;
+    if (!entry) {
+      record(here, (history.state && history.state.leafwell &&
+                    history.state.leafwell.index) || 0, false);
+      return;
+    }
+    if (here.page === entry.page && samePairs(here.history, entry.history)) {
+      // Only the selected link changed: the entry learns it once the reader
+      // pauses (browsers limit how often the history may change).
+      if (here.link !== entry.link) {
+        clearTimeout(linkTimer);
+        linkTimer = setTimeout(() => {
+          if (!traversing && here && entry && here.page === entry.page) {
+            record(here, entry.index, false);
+          }
+        }, 400);
+      }
+      return;
+    }
+    const left = here.history.length ? here.history[here.history.length - 1] : null;
+    // A forward move: the page left on top of the history it had.
+    const moved = left && left[0] === entry.page &&
+        samePairs(here.history, entry.history.concat([left]).slice(-here.history.length));
+    if (moved && here.history.length >= entry.history.length) {
+      record({...entry, link: left[1]}, entry.index, false);
+      record(here, entry.index + 1, true);
+      return;
+    }
+    // Going back one: the browser goes back to the entry before, which its
+    // popstate then checks against the viewer.
+    const top = entry.history.length ? entry.history[entry.history.length - 1] : null;
+    if (top && entry.index > 0 && here.page === top[0] &&
+        samePairs(here.history, entry.history.slice(0, -1))) {
+      record({...entry, link: entry.link}, entry.index, false);
+      traversing = true;
+      history.back();
+      // Should the browser not go back after all, the address starts afresh.
+      setTimeout(() => {
+        if (!traversing) return;
+        traversing = false;
+        entry = null;
+        follow();
+      }, 1000);
+      return;
+    }
+    record(here, entry.index, false);
+  }
+
+  // Asks the viewer to go to a place.
+  function goTo(place) {
+    writePlace(place);
+    queueEvent(kPlace << 24);
+  }
+
+  window.addEventListener('popstate', (event) => {
+    const state = event.state && event.state.leafwell;
+    if (traversing) {
+      traversing = false;
+      entry = state || null;
+      follow();
+      return;
+    }
+    if (state) {
+      entry = state;
+      if (running) goTo(state);
+      else if (startRun) startRun(state);
+      return;
+    }
+    // An address typed or a link into the book followed: as a link in the
+    // book is, from where the viewer stands, in the entry the browser made.
+    const page = pageOfHash(location.hash);
+    if (!page || !here) return;
+    const index = entry ? entry.index + 1 : 0;
+    entry = null;
+    const place = {page, link: 1, history: here.history.concat([[here.page, here.link]]).slice(-64)};
+    record(place, index, false);
+    if (running) goTo(place);
+    else if (startRun) startRun(place);
+  });
+
+  // The place the first run opens at: the entry's own after a reload or
+  // a return to the page, else the page the address names.
+  function startPlace() {
+    const state = history.state && history.state.leafwell;
+    if (state) return state;
+    const page = pageOfHash(location.hash);
+    return page ? {page, link: 1, history: []} : null;
   }
 
   // --- The run ---
@@ -168,14 +379,21 @@
   }
 
   function queueEvent(event) {
-    if (!running) {
-      // The program has ended: a key or a click starts it again.
-      if (startRun && (event >>> 24 === kNamedKey || event >>> 24 === kCharacter ||
-                       (event >>> 24 === kButton && (event & 1) === 0))) {
-        startRun();
+    if (startRun) {
+      // The program has ended: a key, or a click on the screen it left,
+      // brings the book back where the reader left it.
+      const kind = event >>> 24;
+      if (kind === kNamedKey || kind === kCharacter) {
+        startRun(here);
+      } else if (kind === kButton && (event & 1) !== 0) {
+        pressedOnLeft = true;
+      } else if (kind === kButton && pressedOnLeft) {
+        startRun(here);
       }
       return;
     }
+    if (broken) return;
+    // Before the run has begun, events wait for it.
     queue.push(event >>> 0);
     waiting = false;
     if (wake) {
@@ -183,6 +401,20 @@
       wake = null;
       resume();
     }
+  }
+
+  // A place into the module's place buffer, for a run or a place event.
+  function writePlace(place) {
+    const fields = new Int16Array(viewer.HEAPU8.buffer, placeBuffer, 3 + 2 * 64);
+    fields.fill(0);
+    const pairs = Array.isArray(place.history) ? place.history.slice(-64) : [];
+    fields[0] = place.page;
+    fields[1] = place.link;
+    fields[2] = pairs.length;
+    pairs.forEach((pair, i) => {
+      fields[3 + 2 * i] = pair[0];
+      fields[4 + 2 * i] = pair[1];
+    });
   }
 
   function bell() {
@@ -202,6 +434,7 @@
   // --- Input ---
 
   let keyNumbers = new Map();
+  const kViewerFunctionKeys = new Set(['F1', 'F3']);
 
   function modifiersOf(event) {
     return (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0);
@@ -212,8 +445,11 @@
     const modifiers = modifiersOf(event);
     if (keyNumbers.has(event.key)) {
       queueEvent(kNamedKey << 24 | keyNumbers.get(event.key) << 8 | modifiers);
-      // The function keys keep their meaning to the browser as well.
-      if (!/^F\d+$/.test(event.key)) event.preventDefault();
+      // The function keys keep their meaning to the browser as well, but
+      // for those the viewer gives one (the index, finding the next match).
+      if (!/^F\d+$/.test(event.key) || kViewerFunctionKeys.has(event.key)) {
+        event.preventDefault();
+      }
       return;
     }
     const code = event.key.codePointAt(0);
@@ -244,24 +480,29 @@
   // The browser's buttons (0 left, 1 middle, 2 right) as the driver's.
   const kDriverButton = [0, 2, 1];
 
+  const buttonEvent = (button, down) => kButton << 24 | kDriverButton[button] << 8 | (down ? 1 : 0);
+
+  // A mouse presses and drags as on the PC. A touch is left to the browser
+  // until it ends: a tap is a click where it ended, a drag pans and a pinch
+  // zooms the page, and neither reaches the PC.
   canvas.addEventListener('pointermove', (event) => {
-    if (running) movePointer(event);
+    if (running && event.pointerType !== 'touch') movePointer(event);
   });
   canvas.addEventListener('pointerdown', (event) => {
+    if (event.button > 2 || event.pointerType === 'touch') return;
     event.preventDefault();
-    if (event.button > 2) return;
     canvas.setPointerCapture(event.pointerId);
     if (running) movePointer(event);
-    queueEvent(kButton << 24 | kDriverButton[event.button] << 8 | 1);
+    queueEvent(buttonEvent(event.button, true));
   });
-  const release = (event) => {
-    if (event.button > 2 || !running) return;
-    movePointer(event);
-    queueEvent(kButton << 24 | kDriverButton[event.button] << 8);
-  };
-  canvas.addEventListener('pointerup', release);
+  canvas.addEventListener('pointerup', (event) => {
+    if (event.button > 2) return;
+    if (running) movePointer(event);
+    if (event.pointerType === 'touch') queueEvent(buttonEvent(event.button, true));
+    queueEvent(buttonEvent(event.button, false));
+  });
   canvas.addEventListener('pointercancel', (event) => {
-    if (running) queueEvent(kButton << 24 | kDriverButton[0] << 8);
+    if (running && event.pointerType !== 'touch') queueEvent(buttonEvent(0, false));
   });
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('resize', fit);
@@ -290,6 +531,13 @@
       if (waiting && queue.length === 0) return Promise.resolve();
       return new Promise((resolve) => readyWaiters.push(resolve));
     },
+    // Whether the browser is going back for the viewer's own going back.
+    get traversing() {
+      return traversing;
+    },
+    // The PC's picture, one pixel per font pixel, as `leafbook render
+    // --format png` draws it.
+    picture,
     // For the benchmark: when the first frame was drawn (milliseconds since
     // the navigation began) and how many frames have been.
     firstFrame: 0,
@@ -318,6 +566,7 @@
       colours = [];
       textBox.textContent = 'This page holds no book: leafbook export web BOOK -o FILE.html ' +
           'makes one that does.';
+      broken = true;
       nowWaiting();
       return;
     }
@@ -350,30 +599,35 @@
     const offset = data.offset || 0;
     const buffer = viewer._leafwell_book_buffer(offset + book.length);
     if (!buffer) {
+      broken = true;
       showMessage(['The book is too large for this browser.']);
       nowWaiting();
       return;
     }
     viewer.HEAPU8.set(book, buffer + offset);
     if (!viewer._leafwell_install_book()) {
+      broken = true;
       showMessage(['The book cannot be put where the viewer reads it.']);
       nowWaiting();
       return;
     }
-    const run = async () => {
+    placeBuffer = viewer._leafwell_place_buffer();
+    const run = async (place) => {
       startRun = null;
+      pressedOnLeft = false;
       running = true;
       waiting = false;
       lastCell = -1;
-      await viewer.ccall('leafwell_run', null, ['number', 'number'], [data.mouse, mono],
-                         {async: true});
+      if (place) writePlace(place);
+      await viewer.ccall('leafwell_run', null, ['number', 'number', 'number'],
+                         [data.mouse, mono, place ? 1 : 0], {async: true});
       running = false;
       wake = null;
       queue.length = 0;
       startRun = run;
       nowWaiting();
     };
-    run();
+    run(startPlace());
   }
 
   setInterval(() => {

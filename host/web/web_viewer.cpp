@@ -22,11 +22,13 @@
 // Provided by library.js.
 extern "C" {
 // Draws the frame: 2000 cells as shown and with the pointer taken out, the
-// latter's text (25 rows of UTF-8), the title of the page shown (page 0: the
-// program has ended), the BIOS cursor, whether the pointer shows.
+// latter's text (25 rows of UTF-8), the title of the page shown, the BIOS
+// cursor, whether the pointer shows, and where the reader stands (a Place;
+// page 0 once the program has ended).
 void leafwell_present(const uint16_t* shown, const uint16_t* under_pointer, const char* text,
                       const char* title, int cursor_row, int cursor_column, int cursor_start,
-                      int cursor_end, int cursor_visible, int pointer_visible, int page);
+                      int cursor_end, int cursor_visible, int pointer_visible,
+                      const int16_t* place);
 // The next queued input event, or 0 when none is queued.
 uint32_t leafwell_take_event();
 // Suspends the run until an input event is queued.
@@ -40,7 +42,6 @@ namespace {
 // The program's own file, held in memory: the book alone, without a program
 // part.
 constexpr char kOwnPath[] = "/LEAFWELL.EXE";
-constexpr uint32_t kVideoBase = 0xB8000;
 constexpr uint16_t kCells = 80 * 25;
 
 // Input events as the page encodes them: the kind in the top byte.
@@ -49,17 +50,39 @@ enum EventKind : uint32_t {
   kCharacterEvent = 2,  // Unicode character in bits 3-23, modifiers in bits 0-2
   kMoveEvent = 3,       // row (0-based) in bits 8-15, column in bits 0-7
   kButtonEvent = 4,     // button in bits 8-9, down in bit 0
+  kPlaceEvent = 5,      // go to the place the page wrote into the place buffer
 };
+
+// Where the reader stands, as the page and the viewer exchange it: the page,
+// the selected link, the history; then, from the viewer only, the page's
+// window and the selected link's cells (0-based screen cells, inclusive; the
+// link's row -1 on a page without links).
+enum PlaceField : int {
+  kPlacePage,
+  kPlaceLink,
+  kPlaceDepth,
+  kPlaceHistory,  // kHistorySize pairs of page and link, oldest first
+  kPlaceWindowTop = kPlaceHistory + 2 * kHistorySize,
+  kPlaceWindowLeft,
+  kPlaceWindowBottom,
+  kPlaceWindowRight,
+  kPlaceLinkRow,
+  kPlaceLinkFirst,
+  kPlaceLinkLast,
+  kPlaceSize,
+};
+using Place = int16_t[kPlaceSize];
+
+// Written at the cursor once the reader has left the book.
+constexpr char kReturnLine[] = "\r\nPress a key or click to return to the book.";
 
 struct Session {
   uint8_t* book = nullptr;  // the program's own file, kept for the titles
   size_t book_size = 0;
-  // The screen and cursor the last run left, for the next run to find, as a
-  // program started again at the DOS prompt finds them.
-  std::vector<uint16_t> screen;
-  uint8_t cursor_row = 0, cursor_column = 0;
   uint16_t shown[kCells] = {};          // the last frame as shown
   uint16_t under_pointer[kCells] = {};  // and with the pointer taken out
+  Place place = {};                     // the page writes here, the viewer reads
+  Place shown_place = {};               // where the last frame stands
 };
 
 Session& TheSession() {
@@ -72,9 +95,39 @@ Modifiers ModifiersOf(uint32_t event) {
   return Modifiers{(event & 1) != 0, (event & 2) != 0, (event & 4) != 0};
 }
 
+int16_t Clamped(int value, int low, int high) {
+  return static_cast<int16_t>(value < low ? low : value > high ? high : value);
+}
+
+// Takes the history and the page (not yet shown) from a place.
+void TakeHistory(Viewer& viewer, const Place& place) {
+  viewer.HistoryDepth = Clamped(place[kPlaceDepth], 0, kHistorySize);
+  for (int i = 0; i < viewer.HistoryDepth; ++i) {
+    viewer.HistoryStack[i] = {place[kPlaceHistory + 2 * i], place[kPlaceHistory + 2 * i + 1]};
+  }
+  viewer.CurrentPage = place[kPlacePage];
+}
+
+// The link a place selects, once its page is shown: link 1 where the place's
+// is not on the page.
+void TakeLink(Viewer& viewer, const Place& place) {
+  const int16_t link = place[kPlaceLink];
+  viewer.CurrentLink = link >= 1 && link <= viewer.LinkCount ? link : 1;
+}
+
+// Goes to a place (the browser's Back or Forward, an address typed): its
+// history, then its page shown as going back shows one, with its link
+// selected, which the loop's next highlight draws.
+void GoTo(Viewer& viewer, const Place& place) {
+  TakeHistory(viewer, place);
+  viewer.CurrentLink = 1;
+  viewer.ShowPage();
+  TakeLink(viewer, place);
+}
+
 // Applies one event from the page; pointer_moved tells whether the user's
 // pointer has been over the screen yet.
-void Apply(SimulatedPc& pc, uint32_t event, bool& pointer_moved) {
+void Apply(SimulatedPc& pc, Viewer& viewer, uint32_t event, bool& pointer_moved) {
   switch (event >> 24) {
     case kNamedKeyEvent: {
       const std::optional<KeyStroke> key = NamedBrowserKey((event >> 8) & 0xFF, ModifiersOf(event));
@@ -94,6 +147,9 @@ void Apply(SimulatedPc& pc, uint32_t event, bool& pointer_moved) {
       break;
     case kButtonEvent:
       pc.SetMouseButton(static_cast<int>((event >> 8) & 3), (event & 1) != 0);
+      break;
+    case kPlaceEvent:
+      GoTo(viewer, TheSession().place);
       break;
     default:
       break;
@@ -128,6 +184,34 @@ std::string TitleOf(const Session& session, int page) {
   return std::string(title, title + length);
 }
 
+// Where the viewer stands, for the page's address, history and panning.
+void DescribePlace(const Viewer& viewer, int page, Place& place) {
+  for (int16_t& field : place) field = 0;
+  place[kPlacePage] = static_cast<int16_t>(page);
+  place[kPlaceLink] = viewer.CurrentLink;
+  place[kPlaceDepth] = Clamped(viewer.HistoryDepth, 0, kHistorySize);
+  for (int i = 0; i < place[kPlaceDepth]; ++i) {
+    place[kPlaceHistory + 2 * i] = viewer.HistoryStack[i].page;
+    place[kPlaceHistory + 2 * i + 1] = viewer.HistoryStack[i].link;
+  }
+  // A damaged book's window may lie off the screen: clamped to it.
+  const PageWindowState& window = viewer.PageWindow;
+  place[kPlaceWindowTop] = Clamped(window.top - 1, 0, kScreenRows - 1);
+  place[kPlaceWindowLeft] = Clamped(window.left - 1, 0, kScreenColumns - 1);
+  place[kPlaceWindowBottom] = Clamped(window.bottom - 1, place[kPlaceWindowTop], kScreenRows - 1);
+  place[kPlaceWindowRight] = Clamped(window.right - 1, place[kPlaceWindowLeft], kScreenColumns - 1);
+  place[kPlaceLinkRow] = -1;
+  if (viewer.CurrentLink >= 1 && viewer.CurrentLink <= viewer.LinkCount) {
+    const LinkSlotEntry& link = viewer.LinkSlot[viewer.CurrentLink - 1];
+    const int row = window.top + (link.packed_position >> 8) - 1;
+    const int first = window.left + (link.packed_position & 0xFF);
+    place[kPlaceLinkRow] = Clamped(row, 0, kScreenRows - 1);
+    place[kPlaceLinkFirst] = Clamped(first, 0, kScreenColumns - 1);
+    place[kPlaceLinkLast] =
+        Clamped(first + link.length - 1, place[kPlaceLinkFirst], kScreenColumns - 1);
+  }
+}
+
 void Present(SimulatedPc& pc, const Viewer& viewer, bool pointer_moved) {
   Session& session = TheSession();
   const std::vector<uint16_t> under = CellsUnderPointer(pc);
@@ -142,9 +226,10 @@ void Present(SimulatedPc& pc, const Viewer& viewer, bool pointer_moved) {
   const std::string text = ScreenText(under);
   const std::string title = Cp437ToUtf8(TitleOf(session, page));
   const CursorReading cursor = pc.cursor();
+  DescribePlace(viewer, page, session.shown_place);
   leafwell_present(session.shown, session.under_pointer, text.c_str(), title.c_str(), cursor.row,
                    cursor.column, cursor.start, cursor.end, pc.cursor_visible() ? 1 : 0,
-                   pointer_moved && pc.mouse_pointer_visible() ? 1 : 0, page);
+                   pointer_moved && pc.mouse_pointer_visible() ? 1 : 0, session.shown_place);
 }
 
 }  // namespace
@@ -177,23 +262,20 @@ EMSCRIPTEN_KEEPALIVE int leafwell_install_book() {
   return leafwell::SetMemoryFile(leafwell::kOwnPath, session.book, session.book_size) ? 1 : 0;
 }
 
+// The buffer the page writes a place into (the fields of Place), before a
+// run that starts there or a place event.
+EMSCRIPTEN_KEEPALIVE int16_t* leafwell_place_buffer() { return TheSession().place; }
+
 // One run of the program, from start to its end: mouse_switch stands for the
-// NameRecord's switch, mono for /B on the command line.
-EMSCRIPTEN_KEEPALIVE void leafwell_run(int mouse_switch, int mono) {
+// NameRecord's switch, mono for /B on the command line; with from_place the
+// run opens at the place in the place buffer instead of page 1.
+EMSCRIPTEN_KEEPALIVE void leafwell_run(int mouse_switch, int mono, int from_place) {
   using namespace leafwell;
   Session& session = TheSession();
   MachineConfig config;
   config.own_path = kOwnPath;
   config.command_tail = mono ? " /B" : "";
   SimulatedPc pc(config);
-  if (session.screen.size() == kCells) {
-    uint8_t* memory = pc.memory();
-    for (uint16_t i = 0; i < kCells; ++i) {
-      memory[kVideoBase + 2 * i] = static_cast<uint8_t>(session.screen[i]);
-      memory[kVideoBase + 2 * i + 1] = static_cast<uint8_t>(session.screen[i] >> 8);
-    }
-    pc.SetCursorPosition(0, session.cursor_row, session.cursor_column);
-  }
   // The program's own NameRecord with the book's mouse switch.
   uint8_t name_record[kNameRecordSize];
   for (int i = 0; i < kNameRecordSize; ++i) name_record[i] = NameRecord[i];
@@ -214,14 +296,20 @@ EMSCRIPTEN_KEEPALIVE void leafwell_run(int mouse_switch, int mono) {
       leafwell_wait_event();
       event = leafwell_take_event();
     }
-    if (event != 0) Apply(pc, event, pointer_moved);
+    if (event != 0) Apply(pc, *viewer, event, pointer_moved);
   });
-  viewer->Run();
+  // The program's run, entered at a place as `leafbook render --page` does.
+  if (viewer->StartUp()) {
+    if (from_place) TakeHistory(*viewer, session.place);
+    viewer->PrepareScreen();
+    if (from_place) TakeLink(*viewer, session.place);
+    viewer->NavigationLoop();
+    viewer->Leave();
+    // The screen the program left says how to come back.
+    for (const char* c = kReturnLine; *c != 0; ++c) pc.Teletype(static_cast<uint8_t>(*c));
+  }
   pc.SetIdleHandler(nullptr);
   Present(pc, *viewer, false);
-  session.screen = VisibleCells(pc);
-  session.cursor_row = pc.cursor().row;
-  session.cursor_column = pc.cursor().column;
 }
 
 }  // extern "C"

@@ -31,14 +31,17 @@ export function findChromium() {
 }
 
 // Starts the browser. allowed(url) says which http(s) requests may pass
-// (none by default); every request is kept in browser.requests.
-export async function launch({allowed = () => false, viewport = {width: 1280, height: 800}} = {}) {
+// (none by default); every request is kept in browser.requests. A phone is
+// a viewport with deviceScaleFactor and isMobile.
+export async function launch({allowed = () => false, viewport = {width: 1280, height: 800},
+                              deviceScaleFactor = 1, isMobile = false} = {}) {
   const executablePath = findChromium();
   if (!executablePath) throw new Error('no Chromium: set LEAFWELL_CHROMIUM or put it on PATH');
   const {chromium} = await import('playwright-core');
   const profile = mkdtempSync(join(tmpdir(), 'leafwell-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
-    executablePath, headless: true, args: kFlags, viewport, hasTouch: true,
+    executablePath, headless: true, args: kFlags, viewport, hasTouch: true, deviceScaleFactor,
+    isMobile,
   });
   const requests = [];
   context.on('request', (request) => requests.push(request.url()));

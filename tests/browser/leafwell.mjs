@@ -81,15 +81,16 @@ export async function press(page, key) {
   await ready(page);
 }
 
-// How many pixels of the canvas differ from the PNG (compared in the page,
-// where the browser decodes the PNG); -1 when the sizes differ.
+// How many pixels of the screen's picture (the canvas's source, one pixel
+// per font pixel) differ from the PNG (compared in the page, where the
+// browser decodes the PNG); -1 when the sizes differ.
 export async function canvasDifference(page, png) {
   const url = 'data:image/png;base64,' + png.toString('base64');
   return page.evaluate(async (source) => {
     const image = new Image();
     image.src = source;
     await image.decode();
-    const screen = document.getElementById('screen');
+    const screen = window.leafwell.picture;
     if (image.width !== screen.width || image.height !== screen.height) return -1;
     const expected = new OffscreenCanvas(image.width, image.height).getContext('2d');
     expected.drawImage(image, 0, 0);

@@ -3,7 +3,7 @@
 // same keys and mouse events, from disk and over HTTP, with no request
 // leaving the page.
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
+import {readFileSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {createServer} from 'node:http';
 import {after, before, describe, test} from 'node:test';
@@ -118,17 +118,29 @@ describe('keys', () => {
     });
   }
 
-  test('Esc leaves the screen as the program left it; a key starts the book again', async () => {
-    const page = await openBook('links');
-    const first = await cells(page);
-    await press(page, 'Escape');
-    const left = await cells(page);
-    assert.match(left, /^Leafwell EXE Viewer/);
-    assert.doesNotMatch(left, /Alpha/);
-    await press(page, 'x');
-    assert.equal(await cells(page), first);
-    await page.close();
-  });
+  test('Esc: the screen left says how to come back; a key or a click brings the book back',
+       async () => {
+         const page = await openBook('links');
+         await press(page, 'Tab');
+         await press(page, 'Enter');
+         const reading = await cells(page);
+         for (const comeBack of [() => press(page, 'x'), async () => {
+                const {x, y} = await cellPoint(page, {row: 12, column: 40});
+                await page.mouse.click(x, y);
+                await ready(page);
+              }]) {
+           await press(page, 'Escape');
+           const left = await cells(page);
+           assert.match(left, /^Leafwell EXE Viewer/);
+           assert.match(left, /Press a key or click to return to the book\./);
+           assert.doesNotMatch(left, /The last page/);
+           assert.equal(await page.locator('#announce').textContent(),
+                        'Press a key or click to return to the book.');
+           await comeBack();
+           assert.equal(await cells(page), reading);
+         }
+         await page.close();
+       });
 });
 
 describe('mouse', () => {
@@ -249,27 +261,6 @@ describe('the page', () => {
     }
   });
 
-  test('a resized window rescales by whole factors, the aspect kept', async () => {
-    const page = await openBook('links');
-    const sizes = [
-      [{width: 700, height: 450}, {width: 640, height: 400}],
-      [{width: 1400, height: 900}, {width: 1280, height: 800}],
-      [{width: 2400, height: 900}, {width: 1280, height: 800}],
-      [{width: 2000, height: 1250}, {width: 1920, height: 1200}],
-    ];
-    for (const [viewport, canvas] of sizes) {
-      await page.setViewportSize(viewport);
-      await page.waitForFunction(
-          (w) => document.getElementById('screen').getBoundingClientRect().width === w,
-          canvas.width);
-      const box = await page.locator('#screen').boundingBox();
-      assert.deepEqual({width: box.width, height: box.height}, canvas);
-    }
-    // Still the PC's picture, cell for cell.
-    assert.equal(await canvasDifference(page, render(books.links, '', 'png')), 0);
-    await page.close();
-  });
-
   test('the BIOS cursor stands under the selected link\'s first character', async () => {
     const page = await openBook('links');
     await press(page, 'Tab');
@@ -292,7 +283,7 @@ describe('the page', () => {
     const counts = new Set();
     for (let i = 0; i < 6; ++i) {
       counts.add(await page.evaluate(([r, c]) => {
-        const data = document.getElementById('screen').getContext('2d')
+        const data = window.leafwell.picture.getContext('2d')
             .getImageData((c - 1) * 8, (r - 1) * 16, 8, 16).data;
         let black = 0, white = 0;
         for (let p = 0; p < data.length; p += 4) {
@@ -306,6 +297,243 @@ describe('the page', () => {
     assert.ok(counts.has(0), 'the character is hidden in the off phase');
     assert.ok([...counts].some((n) => n > 0), 'and shown in the on phase');
     assert.ok(!counts.has(-1), 'the background is light grey, not bright white');
+    await page.close();
+  });
+});
+
+describe('the screen in the window', () => {
+  // The screen's box in the view (the part of the page that scrolls).
+  const box = (page) => page.evaluate(() => {
+    const view = document.getElementById('view');
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return {left: r.left + view.scrollLeft, top: r.top + view.scrollTop, width: r.width,
+            height: r.height, factor: document.getElementById('screen').width / 640};
+  });
+
+  // The window, the screen's box in CSS pixels, the canvas's whole factor.
+  const sizes = [
+    [{width: 1366, height: 657}, {left: 157, top: 0, width: 1051, height: 657, factor: 2}],
+    [{width: 1920, height: 1080}, {left: 96, top: 0, width: 1728, height: 1080, factor: 2}],
+    [{width: 1280, height: 800}, {left: 0, top: 0, width: 1280, height: 800, factor: 2}],
+    [{width: 1300, height: 808}, {left: 10, top: 4, width: 1280, height: 800, factor: 2}],
+    [{width: 700, height: 450}, {left: 0, top: 6, width: 700, height: 437, factor: 2}],
+    [{width: 2600, height: 1300}, {left: 260, top: 0, width: 2080, height: 1300, factor: 3}],
+    // Too narrow for 80 readable columns: 8 CSS pixels each, and the page scrolls.
+    [{width: 390, height: 844}, {left: 0, top: 222, width: 640, height: 400, factor: 1}],
+  ];
+
+  test('it fills the window at any size, and follows a resize', async () => {
+    const page = await openBook('links');
+    for (const [viewport, want] of sizes) {
+      await page.setViewportSize(viewport);
+      await page.waitForFunction(({width, left}) => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        const view = document.getElementById('view');
+        return Math.abs(r.width - width) < 0.01 &&
+               Math.abs(r.left + view.scrollLeft - left) < 0.01;
+      }, want);
+      assert.deepEqual(await box(page), want, `${viewport.width}x${viewport.height}`);
+    }
+    assert.equal(await canvasDifference(page, render(books.links, '', 'png')), 0);
+    await page.close();
+  });
+
+  // The screenshot's pixels against the picture's: at a whole scale every
+  // device pixel is its font pixel's colour; at a fractional one the device
+  // pixel at each font pixel's centre is.
+  async function screenshotAgainstPicture(page, wholeScale) {
+    // The BIOS cursor is an element over the canvas, not in the picture.
+    await page.addStyleTag({content: '#cursor { display: none !important; }'});
+    const shot = await page.screenshot();
+    return page.evaluate(async ([source, whole]) => {
+      const image = new Image();
+      image.src = source;
+      await image.decode();
+      const canvas = new OffscreenCanvas(image.width, image.height).getContext('2d');
+      canvas.drawImage(image, 0, 0);
+      const got = canvas.getImageData(0, 0, image.width, image.height).data;
+      const want = window.leafwell.picture.getContext('2d').getImageData(0, 0, 640, 400).data;
+      // In device pixels of the screenshot, which shows what is in view.
+      const r = document.getElementById('screen').getBoundingClientRect();
+      const scale = r.width * devicePixelRatio / 640;
+      const left = r.left * devicePixelRatio, top = r.top * devicePixelRatio;
+      let compared = 0, differing = 0;
+      const compare = (dx, dy, sx, sy) => {
+        if (dx < 0 || dy < 0 || dx >= image.width || dy >= image.height) return;
+        const d = (dy * image.width + dx) * 4, s = (sy * 640 + sx) * 4;
+        ++compared;
+        if (got[d] !== want[s] || got[d + 1] !== want[s + 1] || got[d + 2] !== want[s + 2]) {
+          ++differing;
+        }
+      };
+      if (whole) {
+        for (let y = 0; y < Math.round(400 * scale); ++y) {
+          for (let x = 0; x < Math.round(640 * scale); ++x) {
+            compare(Math.round(left) + x, Math.round(top) + y, Math.floor(x / scale),
+                    Math.floor(y / scale));
+          }
+        }
+      } else {
+        for (let y = 0; y < 400; ++y) {
+          for (let x = 0; x < 640; ++x) {
+            compare(Math.floor(left + (x + 0.5) * scale), Math.floor(top + (y + 0.5) * scale), x, y);
+          }
+        }
+      }
+      return {compared, differing};
+    }, ['data:image/png;base64,' + shot.toString('base64'), wholeScale]);
+  }
+
+  test('a glyph\'s pixels: squares at a whole scale, its colours kept at a fractional one',
+       async () => {
+         const page = await openBook('links');
+         for (const [viewport, whole] of [[{width: 1280, height: 800}, true],
+                                          [{width: 1920, height: 1200}, true],
+                                          [{width: 1920, height: 1080}, false],
+                                          [{width: 1600, height: 900}, false]]) {
+           await page.setViewportSize(viewport);
+           await page.waitForTimeout(50);
+           const {compared, differing} = await screenshotAgainstPicture(page, whole);
+           assert.ok(compared >= 640 * 400, `${viewport.width}x${viewport.height}`);
+           assert.equal(differing, 0, `${viewport.width}x${viewport.height}`);
+         }
+         await page.close();
+       });
+
+  test('a phone held upright: readable columns, pinch-zoom kept, the page pans to the link',
+       async () => {
+         const phone = await launch({viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
+                                     isMobile: true});
+         try {
+           const page = await phone.context.newPage();
+           await page.goto(fileUrl(pages.handbook));
+           await ready(page);
+           const viewport = await page.locator('meta[name=viewport]').getAttribute('content');
+           assert.doesNotMatch(viewport, /user-scalable|maximum-scale/);
+           assert.equal(await page.locator('#screen').evaluate((e) => getComputedStyle(e).touchAction),
+                        'manipulation');
+           assert.deepEqual(await box(page), {left: 0, top: 222, width: 640, height: 400, factor: 3});
+           const {compared, differing} = await screenshotAgainstPicture(page, true);
+           assert.ok(compared >= 390 * 3 * 400 * 3, `${compared} pixels in view`);
+           assert.equal(differing, 0);
+           // Each link in turn: its cells are in view.
+           // The handbook's contents has six links, one under the other.
+           for (let i = 0; i < 6; ++i) {
+             const seen = await page.evaluate(() => {
+               const cursor = document.getElementById('cursor').getBoundingClientRect();
+               return cursor.left >= 0 && cursor.right <= innerWidth;
+             });
+             assert.ok(seen, `link ${i + 1} in view`);
+             await press(page, 'ArrowDown');
+           }
+           // A tap still follows a link.
+           await page.goto(fileUrl(pages.links));
+           await ready(page);
+           const {row, column} = find(await cells(page), 'Beta');
+           const point = await cellPoint(page, {row, column});
+           await page.touchscreen.tap(point.x, point.y);
+           await ready(page);
+           assert.equal(await cells(page), render(books.links, `click:${row},${column}`));
+           await page.close();
+         } finally {
+           await phone.close();
+         }
+       });
+});
+
+describe('addresses', () => {
+  const hash = (page) => page.evaluate(() => location.hash);
+  const step = async (page, move) => {
+    await move();
+    await page.waitForFunction(() => !window.leafwell.traversing);
+    await ready(page);
+  };
+
+  // The address, the page it opens at, and the address it then shows.
+  const deepLinks = [
+    ['#page-2', 2, '#page-2'],
+    ['#page-3', 3, '#page-3'],
+    ['#page-1', 1, '#page-1'],
+    ['', 1, '#page-1'],
+    ['#page-4', 1, '#page-1'],  // beyond the book: page 1, as a link there shows
+    ['#page-0', 1, '#page-1'],
+    ['#page-02', 1, '#page-1'],
+    ['#page-2x', 1, '#page-1'],
+    ['#page-99999', 1, '#page-1'],
+    ['#page-%32', 1, '#page-1'],
+    ['#Page-2', 1, '#page-1'],
+  ];
+  for (const [address, shown, after] of deepLinks) {
+    test(`"${address}" opens page ${shown}`, async () => {
+      const page = await openBook('links', address);
+      assert.equal(await cells(page), render(books.links, '', 'cells', '--page', String(shown)));
+      assert.equal(await hash(page), after);
+      await page.close();
+    });
+  }
+
+  test('a link from another file to book.html#page-3 opens page 3', async () => {
+    const from = work.path('from.html');
+    writeFileSync(from, `<!DOCTYPE html><a href="${fileUrl(pages.links)}#page-3">third</a>`);
+    const page = await browser.context.newPage();
+    await page.goto(fileUrl(from));
+    await page.click('a');
+    await page.waitForFunction(() => window.leafwell && window.leafwell.frames > 0);
+    await ready(page);
+    assert.equal(await cells(page), render(books.links, '', 'cells', '--page', '3'));
+    opened.add(fileUrl(from));
+    opened.add(fileUrl(pages.links) + '#page-3');
+    await page.close();
+  });
+
+  test('following links and Page Up are the browser\'s history; Back and Forward walk it',
+       async () => {
+         const page = await openBook('links');
+         const length = await page.evaluate(() => history.length);
+         await press(page, 'Tab');
+         await press(page, 'Enter');
+         assert.equal(await hash(page), '#page-3');
+         await press(page, 'Enter');
+         assert.equal(await hash(page), '#page-1');
+         assert.equal(await page.evaluate(() => history.length), length + 2);
+         const walk = [
+           [() => page.goBack(), 'Tab Enter Enter PgUp', '#page-3'],
+           [() => page.goBack(), 'Tab Enter Enter PgUp PgUp', '#page-1'],
+           [() => page.goForward(), 'Tab Enter', '#page-3'],
+           [() => page.goForward(), 'Tab Enter Enter', '#page-1'],
+           [() => press(page, 'PageUp'), 'Tab Enter Enter PgUp', '#page-3'],
+           [() => press(page, 'PageUp'), 'Tab Enter Enter PgUp PgUp', '#page-1'],
+           [() => page.goForward(), 'Tab Enter', '#page-3'],
+         ];
+         for (const [move, keys, address] of walk) {
+           await step(page, move);
+           assert.equal(await cells(page), render(books.links, keys), keys);
+           assert.equal(await hash(page), address, keys);
+         }
+         assert.equal(await page.evaluate(() => history.length), length + 2);
+         await page.close();
+       });
+
+  test('a reload stays on the page, its link and its history', async () => {
+    const page = await openBook('links');
+    for (const key of ['Tab', 'Enter', 'Tab']) await press(page, key);
+    // The entry learns the selected link once the reader pauses.
+    await page.waitForFunction(() => history.state.leafwell.link === 2);
+    await page.reload();
+    await ready(page);
+    assert.equal(await cells(page), render(books.links, 'Tab Enter Tab'));
+    await press(page, 'PageUp');
+    assert.equal(await cells(page), render(books.links, 'Tab Enter Tab PgUp'));
+    await page.close();
+  });
+
+  test('an address typed goes there as a link does, and Back returns', async () => {
+    const page = await openBook('links');
+    await step(page, () => page.evaluate(() => { location.hash = '#page-2'; }));
+    assert.equal(await cells(page), render(books.links, 'Enter'));
+    await step(page, () => page.goBack());
+    assert.equal(await cells(page), render(books.links, 'Enter PgUp'));
+    assert.equal(await hash(page), '#page-1');
     await page.close();
   });
 });
