@@ -120,4 +120,13 @@ inline const CodePage& BookTextPage(const RawBook& book) {
   return ShownCodePage(BookCodePage(book.trailer.code_page));
 }
 
+// The same for a whole program file, from its trailer alone: code page 437
+// when the file ends in none.
+inline const CodePage& FileTextPage(std::span<const uint8_t> file) {
+  if (file.size() < kTrailerSize) return CodePage437();
+  const BookTrailer trailer = DecodeTrailer(file.data() + file.size() - kTrailerSize);
+  return trailer.magic == kTrailerMagic ? ShownCodePage(BookCodePage(trailer.code_page))
+                                        : CodePage437();
+}
+
 }  // namespace leafwell

@@ -94,8 +94,10 @@ int ExportWeb(const Arguments& args) {
   } else if (const auto settings = NameRecordOfProgram(file, inputs)) {
     parts.mouse_switch = settings->mouse_switch;
   }
-  parts.font = BuiltinFont();
-  if (line.has("--font") && !LoadPsfFont(line.get("--font"), parts.font, inputs, error)) {
+  const CodePage& code_page = FileTextPage(file);
+  parts.font = BuiltinFont(code_page);
+  if (line.has("--font") &&
+      !LoadPsfFont(line.get("--font"), code_page, parts.font, inputs, error)) {
     Complain(std::cerr, "export", error);
     return kExitInput;
   }
@@ -174,8 +176,9 @@ int ExportHtml(const Arguments& args) {
   const DamagedBook damaged = line.has("--damaged") ? DamagedBook::kForced : DamagedBook::kRefused;
   if (!ReadInputBook(inputs, "export", path, file, damaged)) return kExitInput;
   std::string error;
-  Cp437Font font = BuiltinFont();
-  if (line.has("--font") && !LoadPsfFont(line.get("--font"), font, inputs, error)) {
+  const CodePage& code_page = FileTextPage(file);
+  ScreenFont font = BuiltinFont(code_page);
+  if (line.has("--font") && !LoadPsfFont(line.get("--font"), code_page, font, inputs, error)) {
     Complain(std::cerr, "export", error);
     return kExitInput;
   }

@@ -39,8 +39,9 @@ Options:
                     640 x 400 picture (8x16 font, CGA colours)
   -o OUT            write to OUT instead of standard output (png needs it;
                     - is standard output)
-  --font PSF        an 8x16 PSF font file for png (default: the font built
-                    into leafbook, Debian's default8x16 console font)
+  --font PSF        an 8x16 PSF font file for png, read through the book's
+                    code page (default: the font built into leafbook for
+                    that code page, from Debian's console fonts)
   -h, --help        this text
 
 Exit status: 0 drawn, 1 no book in FILE or a file problem, 2 bad usage.
@@ -51,7 +52,7 @@ Exit status: 0 drawn, 1 no book in FILE or a file problem, 2 bad usage.
 int PageTitled(const RawBook& book, const std::string& title, std::string& message) {
   std::string near;
   for (size_t p = 0; p < book.pages.size(); ++p) {
-    const std::string own = Cp437ToUtf8(book.pages[p].title);
+    const std::string own = ToUtf8(BookTextPage(book), book.pages[p].title);
     if (own == title) return static_cast<int>(p) + 1;
     if (near.empty() && AsciiLower(own) == AsciiLower(title)) near = own;
   }
@@ -112,10 +113,11 @@ int RenderCommand(const Arguments& args) {
     return error.rfind("--keys", 0) == 0 ? kExitUsage : kExitInput;
   }
 
+  const CodePage& page = BookTextPage(*book);
   std::vector<uint8_t> bytes;
   if (format == "png") {
-    Cp437Font font = BuiltinFont();
-    if (line.has("--font") && !LoadPsfFont(line.get("--font"), font, inputs, error)) {
+    ScreenFont font = BuiltinFont(page);
+    if (line.has("--font") && !LoadPsfFont(line.get("--font"), page, font, inputs, error)) {
       Complain(std::cerr, "render", error);
       return kExitInput;
     }
@@ -125,9 +127,9 @@ int RenderCommand(const Arguments& args) {
       return kExitInput;
     }
   } else {
-    const std::string text = format == "text"    ? RenderText(cells)
-                             : format == "cells" ? RenderCells(cells)
-                                                 : RenderAnsi(cells);
+    const std::string text = format == "text"    ? RenderText(cells, page)
+                             : format == "cells" ? RenderCells(cells, page)
+                                                 : RenderAnsi(cells, page);
     bytes.assign(text.begin(), text.end());
   }
   if (!WriteOutput(line.get("-o", "-"), bytes, {}, inputs, error)) {

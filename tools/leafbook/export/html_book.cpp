@@ -22,7 +22,7 @@ std::vector<int> IndexOrder(const std::vector<uint16_t>& title_order, int page_c
   return order;
 }
 
-bool ReadHtmlBook(const std::vector<uint8_t>& file, const Cp437Font& font, bool mono,
+bool ReadHtmlBook(const std::vector<uint8_t>& file, const ScreenFont& font, bool mono,
                   HtmlBook& book, std::string& error) {
   const BookReadResult read = ReadBook(file);
   if (!read.book) {
@@ -36,15 +36,17 @@ bool ReadHtmlBook(const std::vector<uint8_t>& file, const Cp437Font& font, bool 
   // The signature is blank-padded in front of its end byte.
   std::string signature(reinterpret_cast<const char*>(raw.header.signature), kSignatureSize - 1);
   signature.erase(signature.find_last_not_of(std::string(" \0", 2)) + 1);
-  book.title = Cp437ToUtf8(signature);
+  const CodePage& page = BookTextPage(raw);
+  book.title = ToUtf8(page, signature);
   book.page_titles.clear();
   for (int n = 1; n <= count; ++n) {
     book.page_titles.push_back(n <= static_cast<int>(raw.pages.size())
-                                   ? Cp437ToUtf8(raw.pages[static_cast<size_t>(n) - 1].title)
+                                   ? ToUtf8(page, raw.pages[static_cast<size_t>(n) - 1].title)
                                    : "");
   }
   book.index = IndexOrder(raw.title_order, count);
-  book.font = BuildTrueTypeFont(font, kScreenFontFamily);
+  book.code_page = &page;
+  book.font = BuildTrueTypeFont(font, page, kScreenFontFamily);
   return true;
 }
 

@@ -13,7 +13,7 @@
 namespace leafwell {
 
 // False with a reason when the file carries no book the viewer takes.
-bool ReadHtmlBook(const std::vector<uint8_t>& file, const Cp437Font& font, bool mono,
+bool ReadHtmlBook(const std::vector<uint8_t>& file, const ScreenFont& font, bool mono,
                   HtmlBook& book, std::string& error);
 
 // The index: the title order table's pages, each once, those beyond the

@@ -61,18 +61,19 @@ std::string PageName(const HtmlBook& book, int page) {
   return Trimmed(title).empty() ? "Page " + std::to_string(page) : title;
 }
 
-std::string CellText(const CapturedPage& page, const CellSpan& span) {
+std::string CellText(const CodePage& code_page, const CapturedPage& page, const CellSpan& span) {
   std::string bytes;
   for (int c = span.first_column; c <= span.last_column; ++c) {
     bytes += static_cast<char>(
         page.cells[static_cast<size_t>(span.row - 1) * kScreenColumns + (c - 1)] & 0xFF);
   }
-  return Trimmed(Cp437ToUtf8(bytes));
+  return Trimmed(ToUtf8(code_page, bytes));
 }
 
 // A link's name in the list: its text on the screen, else where it leads.
 std::string LinkName(const HtmlBook& book, const CapturedPage& page, const CapturedLink& link) {
-  const std::string text = link.cells.on_screen() ? CellText(page, link.cells) : "";
+  const std::string text =
+      link.cells.on_screen() ? CellText(*book.code_page, page, link.cells) : "";
   return text.empty() ? PageName(book, link.target) : text;
 }
 
@@ -81,7 +82,7 @@ std::string LinkName(const HtmlBook& book, const CapturedPage& page, const Captu
 // it) in an anchor that the list's links stand in for in the tab order.
 // Each cell's span names every link whose cells hold it, as where two links
 // share a margin cell the viewer shows it in the colours of the selected one.
-std::string Screen(const CapturedPage& page, const Shape& shape) {
+std::string Screen(const CodePage& code_page, const CapturedPage& page, const Shape& shape) {
   std::vector<int> owner(page.cells.size(), 0);
   std::vector<std::string> marks(page.cells.size());
   auto claim = [&](const CellSpan& span, int who) {
@@ -121,8 +122,8 @@ std::string Screen(const CapturedPage& page, const Shape& shape) {
           ++c;
         }
         out += "<span class=\"f" + std::to_string(attribute & 15) + " b" +
-               std::to_string(attribute >> 4) + marks[first] + "\">" + Escape(Cp437ToUtf8(bytes)) +
-               "</span>";
+               std::to_string(attribute >> 4) + marks[first] + "\">" +
+               Escape(ToUtf8(code_page, bytes)) + "</span>";
       }
       if (who != 0) out += "</a>";
     }
@@ -133,7 +134,7 @@ std::string Screen(const CapturedPage& page, const Shape& shape) {
 
 // The page's text for screen readers and print: the rows joined, a blank
 // row between paragraphs.
-std::string Reader(const CapturedPage& page) {
+std::string Reader(const CodePage& code_page, const CapturedPage& page) {
   std::string out = "<div class=\"reader\">";
   std::string paragraph;
   auto close = [&] {
@@ -141,7 +142,7 @@ std::string Reader(const CapturedPage& page) {
     paragraph.clear();
   };
   for (const std::string& row : page.rows) {
-    std::string text = Cp437ToUtf8(row);
+    std::string text = ToUtf8(code_page, row);
     text.erase(text.find_last_not_of(' ') + 1);
     if (text.empty()) {
       close();
@@ -177,9 +178,9 @@ std::string PageSection(const HtmlBook& book, int number, const Shape& shape) {
   const std::string h = 'h' + std::to_string(shape.heading);
   return "<section class=\"page\" id=\"" + id + "\" aria-labelledby=\"" + id + "-title\">\n<" + h +
          " id=\"" + id + "-title\">" + Escape(PageName(book, number)) + "</" + h + ">\n" +
-         Screen(book.pages[static_cast<size_t>(number) - 1], shape) +
-         Reader(book.pages[static_cast<size_t>(number) - 1]) + Links(book, number, shape) +
-         "</section>\n";
+         Screen(*book.code_page, book.pages[static_cast<size_t>(number) - 1], shape) +
+         Reader(*book.code_page, book.pages[static_cast<size_t>(number) - 1]) +
+         Links(book, number, shape) + "</section>\n";
 }
 
 std::string IndexList(const HtmlBook& book, const Shape& shape) {

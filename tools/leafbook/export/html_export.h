@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/code_page.h"
 #include "tools/leafbook/render/page_capture.h"
 
 namespace leafwell {
@@ -20,8 +21,9 @@ struct HtmlBook {
   std::vector<std::string> page_titles;  // UTF-8, one per page
   std::vector<int> index;                // pages (1-based) in alphabetical order
   std::vector<CapturedPage> pages;
-  std::vector<uint8_t> font;  // a TrueType font of the PC's glyphs
-  std::string lang = "en";    // the text's language, as an HTML lang value
+  std::vector<uint8_t> font;  // a TrueType font of the PC's glyphs in the code page
+  const CodePage* code_page = &CodePage437();  // of the cells' bytes
+  std::string lang = "en";                     // the text's language, as an HTML lang value
 };
 
 // The whole book as one document: the index, then page N as the element

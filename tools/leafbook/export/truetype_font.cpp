@@ -7,8 +7,6 @@
 #include <map>
 #include <utility>
 
-#include "codepage/cp437.h"
-
 namespace leafwell {
 namespace {
 
@@ -69,7 +67,7 @@ struct Glyphs {
   uint16_t max_points = 0, max_contours = 0;
 };
 
-Glyphs EncodeGlyphs(const Cp437Font& font) {
+Glyphs EncodeGlyphs(const ScreenFont& font) {
   Glyphs out;
   Bytes glyf;
   bool any = false;
@@ -131,11 +129,15 @@ Glyphs EncodeGlyphs(const Cp437Font& font) {
 
 // Format 4 of the Unicode map: runs of consecutive characters that map to
 // consecutive glyphs share one segment.
-std::vector<uint8_t> CmapTable() {
+std::vector<uint8_t> CmapTable(const CodePage& page) {
   std::vector<std::pair<uint16_t, uint16_t>> map;  // character, glyph
   for (int byte = 1; byte < 256; ++byte) {
-    map.emplace_back(static_cast<uint16_t>(Cp437ToUnicode(static_cast<uint8_t>(byte))),
-                     static_cast<uint16_t>(byte + 1));
+    // A character two bytes show (a symbol the page also has as a letter)
+    // maps to the byte text in the page is written with; none maps to a
+    // byte without a character.
+    const char32_t character = CodePageToUnicode(page, static_cast<uint8_t>(byte));
+    if (CodePageFromUnicode(page, character) != byte) continue;
+    map.emplace_back(static_cast<uint16_t>(character), static_cast<uint16_t>(byte + 1));
   }
   std::sort(map.begin(), map.end());
   struct Segment {
@@ -211,7 +213,24 @@ std::vector<uint8_t> NameTable(const std::string& family) {
   return table.data();
 }
 
-std::vector<uint8_t> Os2Table() {
+// What the font covers, in the OS/2 table's bits: Unicode ranges (Basic
+// Latin and Latin-1 Supplement always, and the page's script) and the code
+// pages, Windows's and the PC's.
+struct Coverage {
+  unsigned number;
+  uint32_t unicode, windows_pages, pc_pages;
+};
+constexpr Coverage kCoverage[] = {
+    {437, 0x003, 1u << 0, 1u << 31}, {850, 0x003, 1u << 0, 1u << 30},
+    {852, 0x007, 1u << 1, 1u << 26}, {857, 0x007, 1u << 4, 1u << 24},
+    {866, 0x203, 1u << 2, 1u << 17}, {737, 0x083, 1u << 3, 1u << 28},
+};
+
+std::vector<uint8_t> Os2Table(const CodePage& page) {
+  Coverage coverage = kCoverage[0];
+  for (const Coverage& c : kCoverage) {
+    if (c.number == page.number) coverage = c;
+  }
   Bytes os2;
   os2.U16(4);                    // version
   os2.U16(kAdvanceWidth);        // xAvgCharWidth
@@ -227,7 +246,7 @@ std::vector<uint8_t> Os2Table() {
   // PANOSE: text and display, monospaced proportion.
   const uint8_t panose[10] = {2, 0, 0, 0, 0, 9, 0, 0, 0, 0};
   for (uint8_t b : panose) os2.U8(b);
-  os2.U32(0x00000003);  // Basic Latin and Latin-1 Supplement
+  os2.U32(coverage.unicode);
   os2.U32(0);
   os2.U32(0);
   os2.U32(0);
@@ -235,7 +254,8 @@ std::vector<uint8_t> Os2Table() {
   os2.U16(0x00C0);  // fsSelection: regular, typographic metrics for the line
   uint32_t first = 0xFFFF, last = 0;
   for (int byte = 1; byte < 256; ++byte) {
-    const uint32_t character = Cp437ToUnicode(static_cast<uint8_t>(byte));
+    const uint32_t character = CodePageToUnicode(page, static_cast<uint8_t>(byte));
+    if (character == 0xFFFD) continue;
     first = std::min(first, character);
     last = std::max(last, character);
   }
@@ -246,8 +266,8 @@ std::vector<uint8_t> Os2Table() {
   os2.U16(0);  // sTypoLineGap
   os2.U16(kAscender);
   os2.U16(-kDescender);
-  os2.U32(0x00000001);           // code pages: Latin 1
-  os2.U32(0x80000000);           // code pages: 437
+  os2.U32(coverage.windows_pages);
+  os2.U32(coverage.pc_pages);
   os2.U16(7 * kUnitsPerPixel);   // sxHeight
   os2.U16(10 * kUnitsPerPixel);  // sCapHeight
   os2.U16(0);                    // usDefaultChar
@@ -326,7 +346,8 @@ GlyphContours TraceGlyph(const std::array<uint8_t, kGlyphHeight>& rows) {
   return contours;
 }
 
-std::vector<uint8_t> BuildTrueTypeFont(const Cp437Font& font, const std::string& family) {
+std::vector<uint8_t> BuildTrueTypeFont(const ScreenFont& font, const CodePage& page,
+                                       const std::string& family) {
   const Glyphs glyphs = EncodeGlyphs(font);
 
   Bytes head;
@@ -397,9 +418,9 @@ std::vector<uint8_t> BuildTrueTypeFont(const Cp437Font& font, const std::string&
 
   // In tag order, as the table directory must list them.
   const std::pair<const char*, std::vector<uint8_t>> tables[] = {
-      {"OS/2", Os2Table()},  {"cmap", CmapTable()}, {"glyf", glyphs.glyf},
-      {"head", head.data()}, {"hhea", hhea.data()}, {"hmtx", hmtx.data()},
-      {"loca", loca.data()}, {"maxp", maxp.data()}, {"name", NameTable(family)},
+      {"OS/2", Os2Table(page)}, {"cmap", CmapTable(page)}, {"glyf", glyphs.glyf},
+      {"head", head.data()},    {"hhea", hhea.data()},     {"hmtx", hmtx.data()},
+      {"loca", loca.data()},    {"maxp", maxp.data()},     {"name", NameTable(family)},
       {"post", post.data()},
   };
   const uint16_t count = std::size(tables);

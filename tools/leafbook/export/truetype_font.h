@@ -1,4 +1,4 @@
-// An 8x16 code page 437 font as a TrueType font, for web pages that show
+// An 8x16 screen font of a code page as a TrueType font, for web pages that show
 // the PC screen as text: every pixel of a glyph becomes part of an outline,
 // so the browser draws the same glyphs as the PC in a grid that lines up
 // whatever fonts it has itself.
@@ -19,9 +19,10 @@ inline constexpr int kUnitsPerEm = kGlyphHeight * kUnitsPerPixel;
 inline constexpr int kAdvanceWidth = kGlyphWidth * kUnitsPerPixel;
 
 // The font file: glyph 0 is an empty .notdef, glyph 1 + b draws byte b, and
-// the Unicode character code page 437 shows for each byte 01h to FFh maps to
-// it. family names the font in its name table.
-std::vector<uint8_t> BuildTrueTypeFont(const Cp437Font& font, const std::string& family);
+// the Unicode character the code page shows for each byte 01h to FFh maps
+// to it. family names the font in its name table.
+std::vector<uint8_t> BuildTrueTypeFont(const ScreenFont& font, const CodePage& page,
+                                       const std::string& family);
 
 // One glyph's outline: closed contours of on-curve points in font units
 // (y up, the baseline at 0), outer ones clockwise and holes counter-clockwise,

@@ -33,7 +33,7 @@ bool CutBook(std::span<const uint8_t> file, TravellingBook& book, std::string& e
 struct WebPageParts {
   std::string viewer_page;  // leafwell-web.html
   TravellingBook book;
-  Cp437Font font;
+  ScreenFont font;
   uint8_t mouse_switch = 1;
 };
 

@@ -23,7 +23,7 @@ void Flush(png_structp) {}
 uint32_t CgaColour(int colour) { return kPalette[colour & 15]; }
 
 std::vector<uint8_t> DrawCells(const std::vector<uint16_t>& cells, int rows, int columns,
-                               const Cp437Font& font) {
+                               const ScreenFont& font) {
   const int width = columns * kGlyphWidth;
   std::vector<uint8_t> rgb(static_cast<size_t>(width) * rows * kGlyphHeight * 3);
   for (int r = 0; r < rows; ++r) {

@@ -15,7 +15,7 @@ uint32_t CgaColour(int colour);
 
 // RGB pixels (3 bytes each, row after row) of rows x columns cells.
 std::vector<uint8_t> DrawCells(const std::vector<uint16_t>& cells, int rows, int columns,
-                               const Cp437Font& font);
+                               const ScreenFont& font);
 
 // The pixels as a PNG file's bytes, or false with a reason.
 bool EncodePng(const std::vector<uint8_t>& rgb, int width, int height, std::vector<uint8_t>& png,

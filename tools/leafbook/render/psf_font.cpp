@@ -5,7 +5,6 @@
 
 #include <map>
 
-#include "codepage/cp437.h"
 #include "codepage/utf8.h"
 
 namespace leafwell {
@@ -53,7 +52,7 @@ bool ReadGzip(const std::string& path, InputFiles& inputs, std::vector<uint8_t>&
 
 }  // namespace
 
-bool DecodePsfFont(const std::vector<uint8_t>& b, Cp437Font& font, std::string& error) {
+bool ReadPsfGlyphs(const std::vector<uint8_t>& b, PsfGlyphs& font, std::string& error) {
   size_t glyph_count = 0, glyph_bytes = 0, glyphs_at = 0, height = 0, width = 0;
   bool has_table = false, psf2 = false;
   if (b.size() >= 4 && b[0] == 0x36 && b[1] == 0x04) {
@@ -83,8 +82,13 @@ bool DecodePsfFont(const std::vector<uint8_t>& b, Cp437Font& font, std::string& 
     error = "the font is damaged or has fewer than 256 glyphs";
     return false;
   }
+  font.glyphs.assign(glyph_count, {});
+  for (size_t glyph = 0; glyph < glyph_count; ++glyph) {
+    const uint8_t* bits = b.data() + glyphs_at + glyph * glyph_bytes;
+    std::copy(bits, bits + kGlyphHeight, font.glyphs[glyph].begin());
+  }
   // Unicode character to glyph number, from the table behind the glyphs.
-  std::map<char32_t, size_t> glyph_of;
+  font.glyph_of.clear();
   if (has_table) {
     size_t i = glyphs_at + glyph_count * glyph_bytes;
     for (size_t glyph = 0; glyph < glyph_count && i < b.size(); ++glyph) {
@@ -95,7 +99,7 @@ bool DecodePsfFont(const std::vector<uint8_t>& b, Cp437Font& font, std::string& 
             ++i;  // sequences and bad bytes name no single character
             continue;
           }
-          glyph_of.emplace(decoded.character, glyph);
+          font.glyph_of.emplace(decoded.character, glyph);
           i += decoded.length;
         }
         ++i;
@@ -103,31 +107,65 @@ bool DecodePsfFont(const std::vector<uint8_t>& b, Cp437Font& font, std::string& 
         for (; i + 1 < b.size(); i += 2) {
           const char32_t c = b[i] | (b[i + 1] << 8);
           if (c == 0xFFFF) break;
-          if (c != 0xFFFE) glyph_of.emplace(c, glyph);
+          if (c != 0xFFFE) font.glyph_of.emplace(c, glyph);
         }
         i += 2;
       }
     }
   }
+  return true;
+}
+
+ScreenFont ComposeFont(const std::vector<PsfGlyphs>& fonts, const CodePage& page) {
+  ScreenFont out;
   for (int code = 0; code < 256; ++code) {
-    size_t glyph = static_cast<size_t>(code);
-    if (!glyph_of.empty()) {
-      const auto found = glyph_of.find(Cp437ToUnicode(static_cast<uint8_t>(code)));
-      if (found != glyph_of.end()) glyph = found->second;
+    const auto byte = static_cast<uint8_t>(code);
+    const char32_t character = CodePageToUnicode(page, byte);
+    const std::array<uint8_t, kGlyphHeight>* glyph = nullptr;
+    for (const PsfGlyphs& font : fonts) {
+      if (font.glyph_of.empty()) {  // a font in the page's own order
+        glyph = &font.glyphs[byte];
+        break;
+      }
+      const auto found = font.glyph_of.find(character);
+      if (found != font.glyph_of.end()) {
+        glyph = &font.glyphs[found->second];
+        break;
+      }
     }
-    const uint8_t* bits = b.data() + glyphs_at + glyph * glyph_bytes;
-    std::copy(bits, bits + kGlyphHeight, font.glyphs[code].begin());
+    // A character no font draws: the first font's glyph at the byte, as a
+    // font without a table would give it; a byte the page leaves without a
+    // character (U+FFFD) rather stays blank than shows another's glyph.
+    if (glyph == nullptr && character != 0xFFFD && !fonts.empty()) glyph = &fonts[0].glyphs[byte];
+    if (glyph != nullptr) out.glyphs[byte] = *glyph;
+  }
+  return out;
+}
+
+bool DecodePsfFont(const std::vector<uint8_t>& bytes, const CodePage& page, ScreenFont& font,
+                   std::string& error) {
+  std::vector<PsfGlyphs> fonts(1);
+  if (!ReadPsfGlyphs(bytes, fonts[0], error)) return false;
+  font = ComposeFont(fonts, page);
+  return true;
+}
+
+bool LoadPsfGlyphs(const std::string& path, PsfGlyphs& font, InputFiles& inputs,
+                   std::string& error) {
+  std::vector<uint8_t> bytes;
+  if (!ReadGzip(path, inputs, bytes, error)) return false;
+  if (!ReadPsfGlyphs(bytes, font, error)) {
+    error = "\"" + path + "\": " + error;
+    return false;
   }
   return true;
 }
 
-bool LoadPsfFont(const std::string& path, Cp437Font& font, InputFiles& inputs, std::string& error) {
-  std::vector<uint8_t> bytes;
-  if (!ReadGzip(path, inputs, bytes, error)) return false;
-  if (!DecodePsfFont(bytes, font, error)) {
-    error = "\"" + path + "\": " + error;
-    return false;
-  }
+bool LoadPsfFont(const std::string& path, const CodePage& page, ScreenFont& font,
+                 InputFiles& inputs, std::string& error) {
+  std::vector<PsfGlyphs> fonts(1);
+  if (!LoadPsfGlyphs(path, fonts[0], inputs, error)) return false;
+  font = ComposeFont(fonts, page);
   return true;
 }
 

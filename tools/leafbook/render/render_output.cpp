@@ -5,12 +5,12 @@
 namespace leafwell {
 namespace {
 
-std::string Row(const std::vector<uint16_t>& cells, int row) {
+std::string Row(const std::vector<uint16_t>& cells, int row, const CodePage& page) {
   std::string bytes;
   for (int c = 0; c < kScreenColumns; ++c) {
     bytes += static_cast<char>(cells[static_cast<size_t>(row) * kScreenColumns + c] & 0xFF);
   }
-  return Cp437ToUtf8(bytes);
+  return ToUtf8(page, bytes);
 }
 
 // Text colours in the order of the SGR codes: black, red, green, brown,
@@ -22,15 +22,15 @@ int SgrColour(int colour) {
 
 }  // namespace
 
-std::string RenderText(const std::vector<uint16_t>& cells) {
+std::string RenderText(const std::vector<uint16_t>& cells, const CodePage& page) {
   std::string out;
-  for (int r = 0; r < kScreenRows; ++r) out += Row(cells, r) + "\n";
+  for (int r = 0; r < kScreenRows; ++r) out += Row(cells, r, page) + "\n";
   return out;
 }
 
-std::string RenderCells(const std::vector<uint16_t>& cells) {
+std::string RenderCells(const std::vector<uint16_t>& cells, const CodePage& page) {
   static const char kDigits[] = "0123456789ABCDEF";
-  std::string out = RenderText(cells) + "\n";
+  std::string out = RenderText(cells, page) + "\n";
   for (int r = 0; r < kScreenRows; ++r) {
     for (int c = 0; c < kScreenColumns; ++c) {
       const uint8_t attribute = cells[static_cast<size_t>(r) * kScreenColumns + c] >> 8;
@@ -42,7 +42,7 @@ std::string RenderCells(const std::vector<uint16_t>& cells) {
   return out;
 }
 
-std::string RenderAnsi(const std::vector<uint16_t>& cells) {
+std::string RenderAnsi(const std::vector<uint16_t>& cells, const CodePage& page) {
   std::string out;
   for (int r = 0; r < kScreenRows; ++r) {
     int shown = -1;
@@ -55,7 +55,8 @@ std::string RenderAnsi(const std::vector<uint16_t>& cells) {
                std::to_string((bg & 8 ? 100 : 40) + SgrColour(bg)) + "m";
         shown = attribute;
       }
-      out += Cp437ToUtf8(std::string(1, static_cast<char>(cell & 0xFF)));
+      const Utf8Glyph glyph = CodePageUtf8(page, static_cast<uint8_t>(cell & 0xFF));
+      out.append(glyph.bytes, glyph.length);
     }
     out += "\x1b[0m\n";
   }

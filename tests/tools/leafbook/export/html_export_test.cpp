@@ -89,7 +89,7 @@ TEST(HtmlFont, GlyphOutlines) {
 }
 
 TEST(HtmlFont, EveryGlyphOfTheBuiltInFont) {
-  const Cp437Font& font = BuiltinFont();
+  const ScreenFont& font = BuiltinFont(CodePage437());
   for (int byte = 0; byte < 256; ++byte) {
     SCOPED_TRACE(byte);
     ExpectOutlinesFill(font.glyphs[static_cast<size_t>(byte)],
@@ -129,10 +129,10 @@ uint16_t GlyphFor(const std::vector<uint8_t>& font, size_t cmap, uint16_t charac
 }
 
 TEST(HtmlFont, TheFontFileHoldsItsTablesWhole) {
-  Cp437Font font;
+  ScreenFont font;
   font.glyphs[0xB0].fill(0xAA);  // light shade
   font.glyphs['A'] = {0, 0x18, 0x24, 0x42, 0x7E, 0x42, 0x42};
-  const std::vector<uint8_t> file = BuildTrueTypeFont(font, "Test Face");
+  const std::vector<uint8_t> file = BuildTrueTypeFont(font, CodePage437(), "Test Face");
   ASSERT_GE(file.size(), 12u);
   EXPECT_EQ(file.size() % 4, 0u);
   const uint16_t count = Be16(file, 4);
@@ -180,6 +180,41 @@ TEST(HtmlFont, TheFontFileHoldsItsTablesWhole) {
   EXPECT_GT(glyph_size(0xB0 + 1), 0u);
   EXPECT_GT(glyph_size('A' + 1), 0u);
   EXPECT_EQ(glyph_size(' ' + 1), 0u);
+}
+
+// Another page's font maps that page's characters: each to the byte text in
+// the page is written with, none to a byte without one.
+TEST(HtmlFont, TheUnicodeMapFollowsTheCodePage) {
+  const struct {
+    unsigned page;
+    char32_t character;
+    int glyph;  // the byte + 1; 0 for none
+  } cases[] = {
+      {866, 0x0416, 0x86 + 1},  // Cyrillic capital zhe
+      {866, 0x00C7, 0},         // C cedilla is 437's 80h, not this page's
+      {737, 0x03C9, 0xE0 + 1},  // Greek small omega
+      {850, 0x00A7, 0xF5 + 1},  // section sign: the letter byte, not 15h
+      {857, 0x0131, 0x8D + 1},  // dotless i
+      {857, 0xFFFD, 0},         // the bytes without a character
+      {852, 0x2591, 0xB0 + 1},  // light shade, shared by every page
+  };
+  std::map<unsigned, std::vector<uint8_t>> files;
+  for (const auto& c : cases) {
+    const CodePage& page = *FindCodePage(c.page);
+    std::vector<uint8_t>& file = files[c.page];
+    if (file.empty()) file = BuildTrueTypeFont(BuiltinFont(page), page, "Test Face");
+    size_t cmap = 0;
+    for (uint16_t t = 0; t < Be16(file, 4); ++t) {
+      const size_t entry = 12 + 16u * t;
+      if (std::string(file.begin() + static_cast<long>(entry),
+                      file.begin() + static_cast<long>(entry) + 4) == "cmap") {
+        cmap = Be32(file, entry + 8);
+      }
+    }
+    ASSERT_NE(cmap, 0u);
+    EXPECT_EQ(GlyphFor(file, cmap, static_cast<uint16_t>(c.character)), c.glyph)
+        << c.page << " U+" << std::hex << uint32_t{c.character};
+  }
 }
 
 TEST(HtmlBook, IndexOrder) {
@@ -256,7 +291,7 @@ class HtmlShape : public ::testing::Test {
                                   "= Plaice\nFlat.\n");
     ASSERT_TRUE(built.ok) << built.Messages();
     std::string error;
-    ASSERT_TRUE(ReadHtmlBook(built.file, Cp437Font{}, false, book_, error)) << error;
+    ASSERT_TRUE(ReadHtmlBook(built.file, ScreenFont{}, false, book_, error)) << error;
   }
   ScratchFolder folder_;
   HtmlBook book_;

@@ -2,6 +2,8 @@
 // picture, and the font it draws with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "book/book_reader.h"
 #include "leafbook_test_support.h"
 #include "tools/leafbook/render/builtin_font.h"
@@ -25,7 +27,8 @@ TEST(Render, HandbookKeysPageMatchesItsPicture) {
   CaptureRequest request;
   request.page = 3;
   ASSERT_TRUE(CaptureScreen(Handbook(), request, cells, error)) << error;
-  EXPECT_EQ(RenderCells(cells), ReadText(std::string(LEAFBOOK_FIXTURES) + "/handbook_keys.cells"));
+  EXPECT_EQ(RenderCells(cells, CodePage437()),
+            ReadText(std::string(LEAFBOOK_FIXTURES) + "/handbook_keys.cells"));
 }
 
 TEST(Render, KeysArePlayedFromThePage) {
@@ -39,8 +42,8 @@ TEST(Render, KeysArePlayedFromThePage) {
   ASSERT_TRUE(CaptureScreen(book, request, shown, error)) << error;
   ASSERT_TRUE(CaptureScreen(book, CaptureRequest{}, contents, error)) << error;
   // The same page as at start, but with a way back: the up arrow.
-  EXPECT_NE(RenderText(shown), RenderText(contents));
-  EXPECT_NE(RenderText(shown).find("\xE2\x86\x91"), std::string::npos);  // ↑
+  EXPECT_NE(RenderText(shown, CodePage437()), RenderText(contents, CodePage437()));
+  EXPECT_NE(RenderText(shown, CodePage437()).find("\xE2\x86\x91"), std::string::npos);  // ↑
 }
 
 TEST(Render, BadKeysAreRefused) {
@@ -53,15 +56,42 @@ TEST(Render, BadKeysAreRefused) {
 }
 
 TEST(Font, TheBuiltInFontIsThePsfFontItWasMadeFrom) {
-  Cp437Font font;
+  ScreenFont font;
   InputFiles inputs;
   std::string error;
-  ASSERT_TRUE(LoadPsfFont(LEAFWELL_BUILTIN_FONT, font, inputs, error)) << error;
-  EXPECT_TRUE(font.glyphs == BuiltinFont().glyphs);
+  ASSERT_TRUE(LoadPsfFont(LEAFWELL_BUILTIN_FONT, CodePage437(), font, inputs, error)) << error;
+  EXPECT_TRUE(font.glyphs == BuiltinFont(CodePage437()).glyphs);
+}
+
+// Every code page's built-in font draws each of its characters, and a
+// character two pages share at the same byte looks the same in both.
+TEST(Font, EveryPageHasAGlyphForEachCharacter) {
+  const ScreenFont& screen = BuiltinFont(CodePage437());
+  for (size_t i = 0; i < kCodePageCount; ++i) {
+    const CodePage& page = CodePageAt(i);
+    const ScreenFont& font = BuiltinFont(page);
+    for (int b = 0x21; b < 0x100; ++b) {
+      const auto byte = static_cast<uint8_t>(b);
+      const char32_t character = CodePageToUnicode(page, byte);
+      const auto& glyph = font.glyphs[byte];
+      const bool drawn = std::any_of(glyph.begin(), glyph.end(), [](uint8_t row) { return row; });
+      // A byte without a character shows the replacement character.
+      EXPECT_EQ(drawn, character != 0x00A0)
+          << page.number << " byte " << std::hex << b;
+      if (character == CodePageToUnicode(CodePage437(), byte)) {
+        EXPECT_TRUE(glyph == screen.glyphs[byte]) << page.number << " byte " << std::hex << b;
+      }
+    }
+  }
+  // Letters of their own where 437 has others: Cyrillic zhe, Greek omega,
+  // Polish l with stroke, Turkish dotless i.
+  for (const auto& [number, byte] : {std::pair{866, 0x86}, {737, 0xE0}, {852, 0x88}, {857, 0x8D}}) {
+    EXPECT_FALSE(BuiltinFont(*FindCodePage(number)).glyphs[byte] == screen.glyphs[byte]) << number;
+  }
 }
 
 TEST(Font, GlyphsAreInCodePageOrder) {
-  const Cp437Font& font = BuiltinFont();
+  const ScreenFont& font = BuiltinFont(CodePage437());
   for (uint8_t row : font.glyphs[0xDB]) EXPECT_EQ(row, 0xFF);  // full block
   for (uint8_t row : font.glyphs[0x20]) EXPECT_EQ(row, 0x00);  // blank
   // The left half block lights the left four pixels of every row.
@@ -69,7 +99,7 @@ TEST(Font, GlyphsAreInCodePageOrder) {
 }
 
 TEST(Png, CellsAreDrawnInTheCgaPalette) {
-  Cp437Font font;
+  ScreenFont font;
   font.glyphs[0xDB].fill(0xFF);
   // A full block, yellow on blue, then a blank, white on bright red.
   const std::vector<uint8_t> rgb = DrawCells({0x1EDB, 0xC720}, 1, 2, font);
