@@ -24,4 +24,9 @@ char Cp437Ascii(uint8_t c) {
   return kHighAscii[c - 0x80];
 }
 
+char PageAscii(const CodePage& page, uint8_t c) {
+  const int screen = CodePageFromUnicode(CodePage437(), CodePageToUnicode(page, c));
+  return screen < 0 ? '?' : Cp437Ascii(static_cast<uint8_t>(screen));
+}
+
 }  // namespace leafwell

@@ -5,9 +5,15 @@
 
 #include <cstdint>
 
+#include "codepage/code_page.h"
+
 namespace leafwell {
 
 // A printable ASCII character that stands for PC character c.
 char Cp437Ascii(uint8_t c);
+
+// The same for a byte of another code page: the stand-in of the character
+// where code page 437 has it too, else "?".
+char PageAscii(const CodePage& page, uint8_t c);
 
 }  // namespace leafwell

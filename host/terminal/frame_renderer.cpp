@@ -47,12 +47,18 @@ FrameRenderer::FrameRenderer(RenderOptions options) : options_(options) {
   for (int a = 0; a < 256; ++a) {
     pens_[a] = PenFor(static_cast<uint8_t>(a), options_.colours);
     pen_keys_[a] = static_cast<uint16_t>(PenKey(pens_[a]));
-    if (options_.utf8) {
-      glyphs_[a] = Cp437Utf8(static_cast<uint8_t>(a));
-    } else {
-      glyphs_[a] = {{Cp437Ascii(static_cast<uint8_t>(a))}, 1};
-    }
   }
+  SetCodePage(*options_.code_page);
+}
+
+void FrameRenderer::SetCodePage(const CodePage& code_page) {
+  options_.code_page = &code_page;
+  for (int c = 0; c < 256; ++c) {
+    const auto byte = static_cast<uint8_t>(c);
+    glyphs_[c] =
+        options_.utf8 ? CodePageUtf8(code_page, byte) : Utf8Glyph{{PageAscii(code_page, byte)}, 1};
+  }
+  Invalidate();
 }
 
 void FrameRenderer::Invalidate() {

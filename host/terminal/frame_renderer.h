@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "codepage/cp437.h"
+#include "codepage/code_page.h"
 #include "host/terminal/attribute_sgr.h"
 #include "pc/simulated/plain_vector.h"
 
@@ -13,7 +13,8 @@ namespace leafwell {
 
 struct RenderOptions {
   ColourMode colours = ColourMode::kAnsi16;
-  bool utf8 = true;  // false: ASCII stand-ins for the PC characters
+  bool utf8 = true;                            // false: ASCII stand-ins for the PC characters
+  const CodePage* code_page = &CodePage437();  // the book's, whose glyphs are shown
 };
 
 // One frame of the PC's display.
@@ -41,6 +42,8 @@ class FrameRenderer {
   // How a PC character is written to this terminal (UTF-8 or its ASCII
   // stand-in); byte 00h is a blank.
   const Utf8Glyph& glyph(uint8_t c) const { return glyphs_[c]; }
+  // Another book's code page: its glyphs from the next frame on, drawn whole.
+  void SetCodePage(const CodePage& code_page);
 
  private:
   void MoveTo(int row, int column, const Frame& frame, ByteBuffer& out);

@@ -1,6 +1,5 @@
 #include "host/terminal/input_decoder.h"
 
-#include "codepage/cp437.h"
 #include "codepage/utf8.h"
 #include "keyboard/bios_keys.h"
 
@@ -263,7 +262,7 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEv
       return 1;
     }
     if (!utf8_) {
-      const int pc = Cp437FromUnicode(first);
+      const int pc = CodePageFromUnicode(*code_page_, first);
       if (pc > 0) out.push_back(InputEvent::Key(static_cast<uint8_t>(pc), 0));
       return 1;
     }
@@ -277,7 +276,7 @@ size_t InputDecoder::DecodeOne(size_t start, bool final, bool& overlong, InputEv
       case Utf8Decoded::Status::kCharacter:
         break;
     }
-    const int pc = Cp437FromUnicode(decoded.character);
+    const int pc = CodePageFromUnicode(*code_page_, decoded.character);
     if (pc > 0) out.push_back(InputEvent::Key(static_cast<uint8_t>(pc), 0));
     return decoded.length;
   }

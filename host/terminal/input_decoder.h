@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "codepage/code_page.h"
 #include "host/terminal/input_event.h"
 #include "pc/simulated/plain_vector.h"
 
@@ -20,7 +21,10 @@ class InputDecoder {
   static constexpr int kEscapeTimeoutMs = 25;
 
   // utf8: typed characters arrive as UTF-8; otherwise as Latin-1 bytes.
-  explicit InputDecoder(bool utf8) : utf8_(utf8) {}
+  // They reach the PC as the bytes of the book's code page.
+  explicit InputDecoder(bool utf8, const CodePage& code_page = CodePage437())
+      : utf8_(utf8), code_page_(&code_page) {}
+  void SetCodePage(const CodePage& code_page) { code_page_ = &code_page; }
 
   void Feed(const uint8_t* bytes, size_t length, InputEvents& out);
   // True while the bytes fed so far end in an unfinished sequence.
@@ -39,6 +43,7 @@ class InputDecoder {
   void Drain(bool final, InputEvents& out);
 
   bool utf8_;
+  const CodePage* code_page_;
   ByteBuffer pending_;
   bool discarding_ = false;
 };

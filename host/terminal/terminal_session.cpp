@@ -39,7 +39,10 @@ int64_t NowMs() {
 }  // namespace
 
 TerminalSession::TerminalSession(SimulatedPc& pc, const SessionOptions& options)
-    : pc_(pc), options_(options), renderer_(options.render), decoder_(options.render.utf8) {
+    : pc_(pc),
+      options_(options),
+      renderer_(options.render),
+      decoder_(options.render.utf8, *options.render.code_page) {
   has_terminal_ = mode_.Open();
   ReadSize();
 }
@@ -56,6 +59,12 @@ void TerminalSession::FollowTitles(const int16_t* current_page, const char* prog
   if (book_fd_ >= 0 && fstat(book_fd_, &info) == 0) {
     book_size_ = static_cast<uint64_t>(info.st_size);
   }
+}
+
+void TerminalSession::SetCodePage(const CodePage& code_page) {
+  renderer_.SetCodePage(code_page);
+  decoder_.SetCodePage(code_page);
+  titled_page_ = -1;  // the title again, in the new glyphs
 }
 
 void TerminalSession::AppendTitle(ByteBuffer& out) {

@@ -37,6 +37,9 @@ class TerminalSession {
   // viewer's, program_file holds the book. Null stops following.
   void FollowTitles(const int16_t* current_page, const char* program_file);
   void Bell();
+  // The book's text is in another code page (a book rebuilt while shown):
+  // its glyphs on the screen and in the title, typed letters as its bytes.
+  void SetCodePage(const CodePage& code_page);
   // Standard output (DOS handle 1): kept until the terminal is next written
   // to or the run ends, so that the lines the viewer prints reach it in one
   // write, in their place among the terminal's output.

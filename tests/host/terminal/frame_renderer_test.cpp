@@ -210,6 +210,33 @@ TEST_F(FrameRendererTest, SmallTerminalGetsAMessageUntilEnlarged) {
   EXPECT_EQ(CompareScreen(terminal, cells_, kColumns, ColourMode::kAnsi16, true), "");
 }
 
+// A book in another code page: its glyphs, UTF-8 or ASCII stand-ins where
+// code page 437 has the character too; a new page redraws everything.
+TEST_F(FrameRendererTest, TheBooksCodePageGivesTheGlyphs) {
+  const CodePage& cyrillic = *FindCodePage(866);
+  Set(0, 0, 0x1786);  // Ж
+  Set(0, 1, 0x17C9);  // ╔, on every page
+  Set(0, 2, 0x17F8);  // °
+  for (bool utf8 : {true, false}) {
+    FrameRenderer renderer({ColourMode::kAnsi16, utf8, &cyrillic});
+    EmulatedTerminal terminal(kRows, kColumns, utf8);
+    terminal.Feed(Render(renderer));
+    EXPECT_EQ(CompareScreen(terminal, cells_, kColumns, ColourMode::kAnsi16, utf8, cyrillic), "");
+    EXPECT_EQ(renderer.glyph(0x86).length, utf8 ? 2 : 1);
+    EXPECT_EQ(renderer.glyph(0x86).bytes[0], utf8 ? '\xD0' : '?');
+    EXPECT_EQ(renderer.glyph(0xC9).bytes[0], utf8 ? '\xE2' : '+');
+    EXPECT_EQ(renderer.glyph(0xF8).bytes[0], utf8 ? '\xC2' : 'o');
+  }
+  FrameRenderer renderer({ColourMode::kAnsi16, true, &cyrillic});
+  EmulatedTerminal terminal(kRows, kColumns);
+  terminal.Feed(Render(renderer));
+  renderer.SetCodePage(*FindCodePage(737));
+  terminal.Feed(Render(renderer));
+  EXPECT_EQ(
+      CompareScreen(terminal, cells_, kColumns, ColourMode::kAnsi16, true, *FindCodePage(737)), "")
+      << "the new page's glyphs everywhere";
+}
+
 TEST_F(FrameRendererTest, InvalidateRedrawsEverything) {
   FrameRenderer renderer({ColourMode::kAnsi16, true});
   Render(renderer);

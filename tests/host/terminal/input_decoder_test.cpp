@@ -280,6 +280,36 @@ TEST(InputDecoderTest, WithoutUtf8UpperBytesAreLatin1) {
   EXPECT_EQ(events, (Events{K(0x82, 0), K(0xF8, 0), K('a', 0x1E)}));
 }
 
+// Typed characters become the bytes of the book's code page: a letter it
+// lacks reaches the PC as nothing.
+TEST(InputDecoderTest, TypedCharactersAreTheBooksCodePageBytes) {
+  const struct {
+    const char* name;
+    unsigned page;
+    bool utf8;
+    std::string typed;
+    Events events;
+  } cases[] = {
+      {"Cyrillic capital and small zhe", 866, true, "\u0416\u0436", {K(0x86, 0), K(0xA6, 0)}},
+      {"Greek omega, then e acute that 737 lacks", 737, true, "\u03C9\u00E9", {K(0xE0, 0)}},
+      {"Polish l with stroke", 852, true, "\u0142", {K(0x88, 0)}},
+      {"Turkish dotless i", 857, true, "\u0131", {K(0x8D, 0)}},
+      {"Latin-1 o with stroke on code page 850", 850, false, "\xF8", {K(0x9B, 0)}},
+      {"the same byte on 437, which lacks it", 437, false, "\xF8", {}},
+  };
+  for (const auto& c : cases) {
+    InputDecoder decoder(c.utf8, *FindCodePage(c.page));
+    Events events;
+    decoder.Feed(reinterpret_cast<const uint8_t*>(c.typed.data()), c.typed.size(), events);
+    EXPECT_EQ(events, c.events) << c.name;
+  }
+  InputDecoder decoder(true);
+  decoder.SetCodePage(*FindCodePage(866));
+  Events events;
+  decoder.Feed(reinterpret_cast<const uint8_t*>("\u0416"), 2, events);
+  EXPECT_EQ(events, Events{K(0x86, 0)}) << "after SetCodePage";
+}
+
 TEST(InputDecoderTest, EventsPrintReadably) {
   std::ostringstream out;
   out << K(0x1B, 0x01) << ' ' << InputEvent::Press(InputEvent::kRight, 3, 4) << ' '

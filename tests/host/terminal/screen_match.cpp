@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "codepage/cp437.h"
 #include "host/terminal/ascii_stand_ins.h"
 
 namespace leafwell {
@@ -21,7 +20,7 @@ int ScreenLeft(const EmulatedTerminal& terminal, int screen_columns) {
 }
 
 std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<uint16_t>& cells,
-                          int columns, ColourMode mode, bool utf8) {
+                          int columns, ColourMode mode, bool utf8, const CodePage& page) {
   const int top = ScreenTop(terminal, static_cast<int>(cells.size()) / columns);
   for (size_t i = 0; i < cells.size(); ++i) {
     const int row = static_cast<int>(i) / columns, column = static_cast<int>(i) % columns;
@@ -29,9 +28,9 @@ std::string CompareScreen(const EmulatedTerminal& terminal, const std::vector<ui
     const EmulatedCell got = terminal.Cell(top + row, ScreenLeft(terminal, columns) + column);
     const bool hidden = mode == ColourMode::kMonochrome && (attribute & 0x77) == 0;
     const uint8_t shown = hidden ? ' ' : character;
-    const char32_t want = !utf8        ? static_cast<char32_t>(Cp437Ascii(shown))
+    const char32_t want = !utf8        ? static_cast<char32_t>(PageAscii(page, shown))
                           : shown == 0 ? U' '
-                                       : Cp437ToUnicode(shown);
+                                       : CodePageToUnicode(page, shown);
     std::ostringstream where;
     where << "row " << row << " column " << column << " (cell " << std::hex << cells[i] << "): ";
     if (got.character != want) {

@@ -55,11 +55,11 @@ std::optional<Dump> ReadDump(const std::string& path) {
   return dump;
 }
 
-// The text of a PC screen row as UTF-8.
-std::string RowText(const Dump& dump, int row) {
+// The text of a PC screen row as UTF-8, through the book's code page.
+std::string RowText(const Dump& dump, int row, const CodePage& page) {
   std::string bytes;
   for (int c = 0; c < 80; ++c) bytes += static_cast<char>(dump.cells[row * 80 + c] & 0xFF);
-  return Cp437ToUtf8(bytes);
+  return ToUtf8(page, bytes);
 }
 
 class TerminalProgramTest : public ::testing::Test {
@@ -95,7 +95,7 @@ class TerminalProgramTest : public ::testing::Test {
       const std::optional<Dump> dump = ReadDump(dump_);
       if (!dump) return false;
       EmulatedTerminal& t = program.terminal();
-      difference = t.alternate_screen() ? CompareScreen(t, dump->cells, 80, mode, utf8)
+      difference = t.alternate_screen() ? CompareScreen(t, dump->cells, 80, mode, utf8, *page_)
                                         : "not on the alternate screen";
       if (difference.empty() && t.cursor_visible() != dump->cursor_visible) {
         difference = "cursor visibility";
@@ -117,7 +117,7 @@ class TerminalProgramTest : public ::testing::Test {
       const std::optional<Dump> dump = ReadDump(dump_);
       if (!dump) return false;
       for (int r = 0; r < 25; ++r) {
-        if (RowText(*dump, r).find(text) != std::string::npos) return true;
+        if (RowText(*dump, r, *page_).find(text) != std::string::npos) return true;
       }
       return false;
     });
@@ -158,6 +158,7 @@ class TerminalProgramTest : public ::testing::Test {
   }
 
   std::string directory_, book_, dump_;
+  const CodePage* page_ = &CodePage437();  // the book's
   std::optional<Dump> last_;
 };
 
@@ -726,6 +727,45 @@ TEST_F(TerminalProgramTest, TypedCharactersReachThePcAsTheirCodePageBytes) {
   };
   PtyProgram program(Options());
   ExpectShowsFrame(program);
+  ExpectEachKeyReachesThePc(program, cases);
+}
+
+// A book in code page 866: the terminal shows its Cyrillic letters, on the
+// screen and in the window title, and typed Cyrillic letters reach the PC
+// as the page's bytes.
+TEST_F(TerminalProgramTest, ACyrillicBookIsShownAndTypedInItsOwnLetters) {
+  BookSpec book;
+  book.code_page = 866;
+  PageSpec page;
+  page.title = "\x83\xAB\xA0\xA2\xA0";  // Глава
+  page.top = 5;
+  page.left = 10;
+  page.rows = 4;
+  page.columns = 40;
+  page.lines = {
+      " \x91\xEA\xA5\xE8\xEC \xA6\xA5 \xA5\xE9\xF1",                   // Съешь же ещё
+      " \x01\x98\xA8\xE0\xAE\xAA\xA0\xEF\x01 \xCD\xCD \xB0\xB1 \xFC",  // *Широкая* ══ ░▒ №
+  };
+  page.links = {{4, 2, 1, "\x84\xA0\xAB\xA5\xA5"}};  // Далее
+  book.pages = {page};
+  WriteProgramWithBook(LEAFWELL_PROGRAM, book_, book, {});
+  page_ = FindCodePage(866);
+
+  PtyProgram program(Options());
+  ExpectPageWith(program, "\u0421\u044A\u0435\u0448\u044C \u0436\u0435 \u0435\u0449\u0451");
+  AnswerAsAModernTerminal(program);
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.output().find("\x1b]2;\u0413\u043B\u0430\u0432\u0430\x1b\\") !=
+           std::string::npos;
+  })) << "no Cyrillic title";
+  const std::vector<KeyCase> cases = {
+      {"capital zhe", "\u0416", 0x86, 0x00},
+      {"small zhe", "\u0436", 0xA6, 0x00},
+      {"small io", "\u0451", 0xF1, 0x00},
+      {"numero sign", "\u2116", 0xFC, 0x00},
+      {"a light shade, on every page", "\u2591", 0xB0, 0x00},
+      {"a Latin letter", "q", 'q', 0x10},
+  };
   ExpectEachKeyReachesThePc(program, cases);
 }
 

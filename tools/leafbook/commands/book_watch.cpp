@@ -11,7 +11,7 @@
 #include <iostream>
 #include <memory>
 
-#include "codepage/cp437.h"
+#include "codepage/code_page.h"
 #include "codepage/utf8.h"
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_app.h"
@@ -89,7 +89,7 @@ std::unique_ptr<Viewer> RestartOnNewBook(std::unique_ptr<Viewer> running, Pc& pc
   return viewer;
 }
 
-void ShowBuildError(Viewer& viewer, const std::string& message) {
+void ShowBuildError(Viewer& viewer, const std::string& message, const CodePage& code_page) {
   // The message as screen characters, cut or padded to the whole row.
   uint8_t row[80];
   size_t length = 0;
@@ -97,7 +97,7 @@ void ShowBuildError(Viewer& viewer, const std::string& message) {
   for (size_t i = 0; i < message.size() && length < sizeof row;) {
     const Utf8Decoded decoded = DecodeUtf8(bytes + i, message.size() - i);
     const int shown = decoded.status == Utf8Decoded::Status::kCharacter
-                          ? Cp437FromUnicode(decoded.character)
+                          ? CodePageFromUnicode(code_page, decoded.character)
                           : -1;
     row[length++] = static_cast<uint8_t>(shown > 0 ? shown : '?');
     i += std::max<size_t>(1, decoded.length);
@@ -183,6 +183,7 @@ int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
   SignalWatch::Install();
   SimulatedPc pc(settings.machine);
   TerminalSession session(pc, settings.session);
+  const CodePage* code_page = settings.session.render.code_page;
   bool started = false;
   // The title lines go to the terminal once; a reopened book prints none.
   pc.SetStdoutSink([&](const char* text, size_t length) {
@@ -199,7 +200,7 @@ int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
     const bool rebuilt = book.Rebuild(diagnostics, why);
     saves.Watch(book.files());
     if (!rebuilt) {
-      ShowBuildError(*viewer, why);
+      ShowBuildError(*viewer, why, *code_page);
       return;
     }
     throw NewBook{};
@@ -214,6 +215,9 @@ int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
         viewer->Leave();
         break;
       } catch (const NewBook&) {
+        // The rebuilt book may be in another code page.
+        code_page = &ProgramCodePage(book.program_path().c_str());
+        session.SetCodePage(*code_page);
         viewer = RestartOnNewBook(std::move(viewer), pc);
       }
     }
