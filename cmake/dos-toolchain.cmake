@@ -4,6 +4,9 @@
 # size prefixes; ints and pointers stay 32 bits wide, every address stays
 # below 64 KiB. The linker scripts in host/dos write the MZ header and the
 # .COM layout themselves; no C or C++ run-time library is linked.
+# For size, since every instruction carries those prefixes: arguments in
+# registers (-mregparm=3; the assembly entries that call C++ pass theirs in
+# EAX), the callee pops the rest (-mrtd), and no frame pointer.
 set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR i386)
 
@@ -20,7 +23,7 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(leafwell_dos_code_flags
     "-Os -m16 -march=i386 -ffreestanding -fno-pic -fno-pie -fno-stack-protector \
 -fno-asynchronous-unwind-tables -fno-unwind-tables -fno-common \
--mpreferred-stack-boundary=2 -ffunction-sections -fdata-sections")
+-mpreferred-stack-boundary=2 -mregparm=3 -fomit-frame-pointer -mrtd -ffunction-sections -fdata-sections")
 set(CMAKE_C_FLAGS_INIT "${leafwell_dos_code_flags}")
 set(CMAKE_CXX_FLAGS_INIT
     "${leafwell_dos_code_flags} -fno-exceptions -fno-rtti -fno-threadsafe-statics \

@@ -19,6 +19,15 @@ constexpr KeyCode FoldedLetter(KeyCode code) {
   return code >= 'a' && code <= 'z' ? static_cast<KeyCode>(code - ('a' - 'A')) : code;
 }
 
+// The code a link's letter key finds: its text's first character that is
+// neither a blank nor a NUL, folded; -1 when there is none.
+constexpr int16_t FirstLetter(const uint8_t* text, uint16_t length) {
+  for (uint16_t k = 0; k < length; ++k) {
+    if (text[k] != ' ' && text[k] != 0) return FoldedLetter(text[k]);
+  }
+  return -1;
+}
+
 namespace key_code {
 
 inline constexpr KeyCode kNone = 0;

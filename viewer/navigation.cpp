@@ -104,8 +104,13 @@ void Viewer::SelectLinkVertically(int16_t direction) {
 
 void Viewer::NavigationLoop() {
   for (;;) {
+    // A hit's marks and message last until the next key, or until a press
+    // moves the selection (they go first, so that what they saved is put
+    // back before the highlight moves).
+    if (LinkCount != 0 && CurrentLink != ShownLink) ClearFindings();
     HighlightLink();
     const KeyCode key = NextInput();
+    if (key != key_code::kNone) ClearFindings();
     if (key == key_code::kEsc) return;
     ActOn(key);
   }
@@ -136,10 +141,24 @@ void Viewer::ActOn(KeyCode key) {
       if (HistoryDepth != 0) GoBack();
       return;
     case key_code::kPageDown:
-      if (CurrentPage < header_.page_count && NextPageFlag != 0) ShowNextPage();
+      // The index's pages count down from -1; its last page has no flag.
+      if (NextPageFlag != 0 && CurrentPage < header_.page_count) ShowNextPage();
       return;
     case key_code::kHome:
       if (CurrentPage != 1) GoHome();
+      return;
+    case key_code::kFind:
+      OpenSearchPrompt();
+      return;
+    case key_code::kF3:
+      if (query_length_ != 0) {
+        FindNext(1);
+      } else {
+        OpenSearchPrompt();
+      }
+      return;
+    case key_code::kF1:
+      if (CurrentPage > 0) ShowTitleIndex();
       return;
     default:
       if (key >= key_code::kFirstSearchKey && key <= key_code::kLastSearchKey) SearchLetter(key);
@@ -170,14 +189,22 @@ void Viewer::GoBack() {
   CurrentPage = HistoryStack[HistoryDepth - 1].page;
   CurrentLink = HistoryStack[HistoryDepth - 1].link;
   --HistoryDepth;
-  ShowPage();
+  ShowCurrent();
 }
 
 void Viewer::ShowNextPage() {
   PushHistory();
-  ++CurrentPage;
+  CurrentPage = static_cast<int16_t>(CurrentPage < 0 ? CurrentPage - 1 : CurrentPage + 1);
   CurrentLink = 1;
-  ShowPage();
+  ShowCurrent();
+}
+
+void Viewer::ShowCurrent() {
+  if (CurrentPage < 0) {
+    ShowIndexPage();
+  } else {
+    ShowPage();
+  }
 }
 
 void Viewer::GoHome() {

@@ -25,17 +25,6 @@ constexpr uint8_t kBlackOnGrey = 0x70;
 uint8_t HighByte(int16_t value) { return static_cast<uint8_t>(static_cast<uint16_t>(value) >> 8); }
 uint8_t LowByte(int16_t value) { return static_cast<uint8_t>(static_cast<uint16_t>(value)); }
 
-// The first character that is neither a blank nor a NUL, a-z folded to A-Z;
-// -1 when there is none.
-int16_t FirstLetter(const uint8_t* text, uint16_t length) {
-  for (uint16_t k = 0; k < length; ++k) {
-    const uint8_t c = text[k];
-    if (c == kBlank || c == 0) continue;
-    return FoldedLetter(c);
-  }
-  return -1;
-}
-
 // Recolours a rectangle clipped to the screen. A reversed one (its last
 // column left of its first, as an opening marker at a row's last position
 // gives) is skipped.
@@ -88,10 +77,13 @@ void Viewer::ShowPage() {
 
   // The page block's reads continue one from another, so the rows are read
   // before the link records, which are read at their own positions.
-  ReadPageRecord();
+  ReadPageRecord(CurrentPage);
   ReadTextRows();
   ReadLinks();
+  DrawPage(true);
+}
 
+void Viewer::DrawPage(bool with_emphasis) {
   ShownLink = 0;
   ArrowColour = static_cast<uint8_t>(((TextColour & 0x07) * 16) + (TextColour / 16));
   SelectedLinkColour = (LinkColour / 16) != 0 ? kWhiteOnBlack : kBlackOnGrey;
@@ -100,19 +92,19 @@ void Viewer::ShowPage() {
   screen_.RestoreRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
   mouse_.MouseHide();
   DrawWindow();
-  DrawEmphasis();
+  if (with_emphasis) DrawEmphasis();
   for (int16_t i = 1; i <= LinkCount; ++i) RecolourLink(i, LinkColour);
   DrawTextRows();
   mouse_.MouseShow();
 }
 
-void Viewer::ReadPageRecord() {
+void Viewer::ReadPageRecord(int16_t page_number) {
   // Reads go into zeroed records: a read that comes up short (a position past
   // the end of the file) leaves zeros behind.
   uint8_t entry_bytes[kPageIndexEntrySize] = {};
   runtime_.ReadAt(
       kBookFile,
-      header_.page_index_position + static_cast<uint32_t>(CurrentPage - 1) * kPageIndexEntrySize,
+      header_.page_index_position + static_cast<uint32_t>(page_number - 1) * kPageIndexEntrySize,
       entry_bytes, kPageIndexEntrySize);
   const PageIndexEntry entry = DecodePageIndexEntry(entry_bytes);
 
@@ -180,23 +172,11 @@ void Viewer::ReadLinks() {
     LinkSlotEntry& slot = LinkSlot[i];
     slot.packed_position = static_cast<int16_t>(page_link.packed_position);
 
-    // A link number beyond the link table reads past it; the read comes up
-    // short and the record stays zero (target page 0, no text).
-    uint8_t record_bytes[kLinkRecordSize] = {};
-    runtime_.ReadAt(kBookFile,
-                    header_.link_table_position +
-                        static_cast<uint32_t>(page_link.link_number - 1) * kLinkRecordSize,
-                    record_bytes, kLinkRecordSize);
-    const LinkRecord record = DecodeLinkRecord(record_bytes);
+    LinkRecord record{};
+    uint8_t text[kRowCapacity] = {};
+    const uint16_t read_length = ReadLinkText(page_link.link_number, record, text);
     slot.length = static_cast<int16_t>(record.text_length);
     slot.target_page = static_cast<int16_t>(record.target_page);
-
-    // Clip: no row holds more than kRowCapacity characters, so only that much
-    // of a longer text is read; its first letter is looked for in that part.
-    uint8_t text[kRowCapacity] = {};
-    const uint16_t read_length =
-        record.text_length < kRowCapacity ? record.text_length : kRowCapacity;
-    runtime_.ReadAt(kBookFile, record.text_position, text, read_length);
 
     // Skip: a link row of 0 or beyond the rows writes no text (its highlight
     // is still drawn where its position says, clipped to the screen).
@@ -209,6 +189,23 @@ void Viewer::ReadLinks() {
     }
     slot.first_letter = FirstLetter(text, read_length);
   }
+}
+
+uint16_t Viewer::ReadLinkText(uint16_t link_number, LinkRecord& record, uint8_t* text) {
+  // A link number beyond the link table reads past it; the read comes up
+  // short and the record stays zero (target page 0, no text).
+  uint8_t record_bytes[kLinkRecordSize] = {};
+  runtime_.ReadAt(
+      kBookFile,
+      header_.link_table_position + static_cast<uint32_t>(link_number - 1) * kLinkRecordSize,
+      record_bytes, kLinkRecordSize);
+  record = DecodeLinkRecord(record_bytes);
+  // Clip: no row holds more than kRowCapacity characters, so only that much
+  // of a longer text is read; its first letter is looked for in that part.
+  const uint16_t read_length =
+      record.text_length < kRowCapacity ? record.text_length : kRowCapacity;
+  runtime_.ReadAt(kBookFile, record.text_position, text, read_length);
+  return read_length;
 }
 
 void Viewer::DrawWindow() {

@@ -24,6 +24,16 @@ inline constexpr int16_t kRowCapacity = 255;
 inline constexpr int16_t kHistorySize = 64;
 // The file number the program file (and so the book) is open under.
 inline constexpr uint8_t kBookFile = 1;
+// Characters the search prompt holds.
+inline constexpr int16_t kSearchCapacity = 64;
+// The most characters of a text row the screen shows: a window's text
+// begins in column 3 at the earliest.
+inline constexpr int16_t kShownColumns = kScreenColumns - 2;
+// A page block at the format's limits: record, links, line lengths, lines.
+inline constexpr uint16_t kMaxPageBlock =
+    kPageRecordSize + kMaxPageLinks * kPageLinkRecordSize + kMaxRows + kMaxRows * kMaxCodedLine;
+// Cells a search hit can mark on the screen.
+inline constexpr uint16_t kMarkCapacity = 4 * kScreenColumns;
 
 // The program's initialised NameRecord (book/name_record.h). The authoring
 // tool patches it in the program file, so it is read through a volatile
@@ -51,9 +61,16 @@ struct LinkSlotEntry {
   int16_t first_letter;
 };
 
+// A history entry's page is a book page, or minus the number of a page of
+// the title index.
 struct HistoryEntry {
   int16_t page;
   int16_t link;
+};
+
+// One row's run of cells that a search hit marks.
+struct MarkedCells {
+  int16_t row, first, last;
 };
 
 // The viewer's operations and its program-wide variables keep the names the
@@ -95,46 +112,39 @@ class Viewer {
   void PushHistory();
   void SelectLinkVertically(int16_t direction);
 
+  // Finding: the search prompt and the search through the pages, the marks
+  // a hit leaves until the next key, the title index.
+  void OpenSearchPrompt();
+  void FindNext(int16_t past_hit);  // 1: after the last hit; 0: from it
+  void ClearFindings();
+  void ShowTitleIndex();
+  void ShowIndexPage();
+
   // Input events.
   KeyCode NextInput();
   KeyCode PollKey();
   void PollButton();
   void LinkAtPointer();
 
-  // Two adapter identifications, each filled by its own first use: the
-  // start-up asks for the adapter class through ViewerDisplayInfo, the screen
-  // and mouse services identify through ScreenDisplayInfo when they first
-  // need the video segment. Neither fills the other, so the hardware is
-  // probed twice and both arrive at the same answer.
-  DisplayInfo ViewerDisplayInfo;
-  DisplayInfo ScreenDisplayInfo;
-
-  // Start-up.
-  int16_t MonoMode = 0;
-  int16_t MouseInUse = 0;
-  char ProgramFileName[kPathCapacity] = {};
-  int16_t FileRejected = 0;
-  uint8_t EmphasisMarker = 0;
+  // The small variables come first and the tables last: the DOS program
+  // reaches the members near the start of the object with shorter
+  // instructions.
 
   // The current page.
   PageWindowState PageWindow{};
-  uint8_t FrameColour = 0, TextColour = 0, EmphasisColour = 0, LinkColour = 0;
-  uint8_t ArrowColour = 0, SelectedLinkColour = 0;
-  int16_t FrameStyle = 0;
   int16_t LinkCount = 0;
   int16_t NextPageFlag = 0;
-  uint8_t TextRows[kMaxRows][kRowCapacity] = {};
-  LinkSlotEntry LinkSlot[kMaxPageLinks] = {};  // LinkSlot[i - 1] is link i
+  int16_t FrameStyle = 0;
+  uint8_t FrameColour = 0, TextColour = 0, EmphasisColour = 0, LinkColour = 0;
+  uint8_t ArrowColour = 0, SelectedLinkColour = 0;
 
-  // Navigation.
-  uint16_t SavedScreen[kScreenCells] = {};
-  uint16_t ShadedScreen[kScreenCells] = {};
-  CursorState SavedCursor = 0;
+  // Navigation. CurrentPage is minus the index page's number while the title
+  // index is shown.
   int16_t CurrentPage = 0;
   int16_t CurrentLink = 0;
-  HistoryEntry HistoryStack[kHistorySize] = {};  // HistoryStack[k - 1] is entry k
   int16_t HistoryDepth = 0;
   int16_t ShownLink = 0;
+  CursorState SavedCursor = 0;
 
   // Input.
   int16_t ButtonToPoll = 0;
@@ -145,12 +155,27 @@ class Viewer {
   int16_t LeftPressSeen = 0;
   int16_t HitLink = 0;
 
+  // Start-up.
+  int16_t MonoMode = 0;
+  int16_t MouseInUse = 0;
+  int16_t FileRejected = 0;
+  uint8_t EmphasisMarker = 0;
+
+  // Two adapter identifications, each filled by its own first use: the
+  // start-up asks for the adapter class through ViewerDisplayInfo, the screen
+  // and mouse services identify through ScreenDisplayInfo when they first
+  // need the video segment. Neither fills the other, so the hardware is
+  // probed twice and both arrive at the same answer.
+  DisplayInfo ViewerDisplayInfo;
+  DisplayInfo ScreenDisplayInfo;
+
  private:
   // The steps of ShowPage: the page is read whole before the screen is
   // touched, then drawn in layers, attributes first and characters last.
-  void ReadPageRecord();
+  void ReadPageRecord(int16_t page);
   void ReadTextRows();
   void ReadLinks();
+  void DrawPage(bool with_emphasis);
   void DrawWindow();
   void DrawEmphasis();
   void DrawTextRows();
@@ -162,19 +187,78 @@ class Viewer {
   void GoBack();
   void ShowNextPage();
   void GoHome();
+  void ShowCurrent();  // a book page, or a page of the title index
+
+  // Finding (search.cpp, page_text.cpp, title_index.cpp).
+  void PrintBottomRow(const uint8_t* text, int16_t length);
+  void ShowMessage(const uint8_t* label, int16_t label_length);
+  void MarkHit(int16_t start);
+  KeyCode PromptInput();
+  uint16_t ReadLinkText(uint16_t link_number, LinkRecord& record, uint8_t* text);
+  bool ReadPageText(int16_t page);
+  void ReadZeroed(uint8_t* record, uint16_t count);
+  int16_t BuildText(int16_t mark_start, int16_t mark_end);
+  int16_t FindInText(int16_t length, int16_t from) const;
+  void ChooseAnchor();
+  bool MayHoldAnchor(const uint8_t* bytes, uint16_t length, bool coded) const;
+  bool CheckTitleOrder();
+  void SortTitles();
+  int16_t TitlePage(int16_t entry);
+  uint16_t ReadTitle(int16_t page, uint8_t* out, uint16_t capacity);
+  int16_t IndexRows() const;
+  int16_t IndexPageCount() const;
 
   Pc& pc_;
   StartupOptions options_;
   Runtime runtime_;
   Mouse mouse_;
   TextScreen screen_;
-  LineExpander expander_;
+
+  // Left behind by RecolourLink: the link's screen row and cell columns.
+  int16_t link_row_ = 0, link_first_column_ = 0, link_last_column_ = 0;
+
+  // The search: the lengths of the text as typed and of the same folded
+  // with its blanks run together, the last hit (page and place in the
+  // page's text), and the character whose coded forms tell which pages
+  // need a closer look.
+  int16_t search_length_ = 0, query_length_ = 0;
+  int16_t hit_page_ = 0, hit_start_ = 0;
+  uint8_t anchor_forms_[4] = {};  // as stored in text, then paired with a blank
+  int16_t anchor_form_count_ = 0, anchor_plain_count_ = 0;
+  int16_t scan_row_count_ = 0, scan_shown_ = 0, scan_text_at_ = 0;
+  int16_t mark_count_ = 0;
+  bool bottom_row_saved_ = false;
+  // The title index: whether the book's title order was checked and held
+  // up; when it did not, the viewer's own order of the pages (kept in the
+  // search's block room, so made again after a search).
+  bool order_checked_ = false, order_damaged_ = false, order_sorted_ = false;
 
   BookTrailer trailer_{};
   BookHeader header_{};
+
+ public:
+  char ProgramFileName[kPathCapacity] = {};
+  uint8_t TextRows[kMaxRows][kRowCapacity] = {};
+  LinkSlotEntry LinkSlot[kMaxPageLinks] = {};  // LinkSlot[i - 1] is link i
+  uint16_t SavedScreen[kScreenCells] = {};
+  uint16_t ShadedScreen[kScreenCells] = {};
+  HistoryEntry HistoryStack[kHistorySize] = {};  // HistoryStack[k - 1] is entry k
+
+ private:
+  LineExpander expander_;
   PageLinkRecord page_links_[kMaxPageLinks] = {};  // the page-link table
-  // Left behind by RecolourLink: the link's screen row and cell columns.
-  int16_t link_row_ = 0, link_first_column_ = 0, link_last_column_ = 0;
+  uint8_t search_text_[kSearchCapacity] = {};
+  uint8_t query_[kSearchCapacity] = {};
+  // What the search read of a page, apart from the page on the screen: the
+  // block as stored (then its text in the room the coded lines leave), and
+  // the rows as shown with the link texts written in.
+  uint8_t scan_block_[kMaxPageBlock] = {};
+  uint8_t scan_rows_[kMaxRows][kShownColumns] = {};
+  // Until the next key: the hit's cells as they were, and the bottom row
+  // under a message.
+  MarkedCells marks_[kMaxRows] = {};
+  uint16_t mark_cells_[kMarkCapacity] = {};
+  uint16_t bottom_row_[kScreenColumns] = {};
 };
 
 }  // namespace leafwell

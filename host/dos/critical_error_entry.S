@@ -18,7 +18,10 @@ leafwell_critical_error_entry:
   movw %ax, %ss  // no interrupt comes between this and the next instruction
   movl $handler_stack_top, %esp
   cld
-  pushl leafwell_critical_error_context
+  // The context goes in EAX and on the stack: the routine takes its first
+  // argument in EAX (-mregparm=3), the stack copy is dropped with ESP.
+  movl leafwell_critical_error_context, %eax
+  pushl %eax
   calll *leafwell_critical_error_routine
   movw saved_ss, %ss
   movl saved_esp, %esp

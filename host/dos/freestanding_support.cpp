@@ -1,5 +1,5 @@
 // The few run-time pieces compiled code calls by name: the memory functions
-// the compiler emits for copies and clears, and the hooks of pure virtual
+// the compiler emits for copies and clears and the core's byte search, and the hooks of pure virtual
 // calls and delete (the core never deletes; the hook only has to
 // exist for the vtables of classes with virtual destructors). Built with
 // loop distribution off, so that these loops do not become calls to
@@ -31,6 +31,21 @@ void* memset(void* destination, int value, size_t count) {
   auto* to = static_cast<uint8_t*>(destination);
   while (count--) *to++ = static_cast<uint8_t>(value);
   return destination;
+}
+
+// The search looks through every coded line of a book for one byte: one
+// string instruction per byte instead of a loop.
+void* memchr(const void* source, int value, size_t count) {
+  if (count == 0) return nullptr;
+  uint32_t at = reinterpret_cast<uint32_t>(source);
+  uint32_t left = count;
+  asm volatile("repne scasb %%es:(%%edi), %%al"
+               : "+D"(at), "+c"(left)
+               : "a"(static_cast<uint8_t>(value))
+               : "cc", "memory");
+  // The scan stops one past the byte it matched, or past the last byte.
+  auto* last = reinterpret_cast<uint8_t*>(at - 1);
+  return *last == static_cast<uint8_t>(value) ? last : nullptr;
 }
 
 int memcmp(const void* left, const void* right, size_t count) {

@@ -65,6 +65,12 @@ constexpr const char* kEverything =
     "Tab Down Up Right Left ShiftTab l Enter PgUp PgDn PgUp move:6,10 click:left "
     "move:5,37 click:left move:7,37 click:left move:1,1 click:left move:25,80 click:left";
 
+// Finding in the book: the search and its next hits, the title index and its
+// pages (negative page numbers while it shows), Home and the wheel.
+constexpr const char* kFinding =
+    "/ e Enter F3 F3 / Space Enter F3 F1 Down Enter PgUp PgDn l Enter PgUp PgUp Home "
+    "wheel:down wheel:up";
+
 const Snapshot& FirstPage(const RunResult& result) { return result.final; }
 
 std::vector<Fixture> Fixtures() {
@@ -316,11 +322,23 @@ TEST(MalformedBookTest, NoBrokenBookCrashesTheViewerOrWritesOutsideTheScreen) {
       EXPECT_LE(snapshot.page, page_count);
     }
 
+    const RunResult finding =
+        RunScript(file, Script::Parse(std::string(kFinding) + " Esc"), options);
+    ASSERT_TRUE(finding.ok()) << finding.failure;
+    EXPECT_EQ(finding.exit_code, 0);
+    for (const Snapshot& snapshot : finding.after_events) {
+      EXPECT_NE(snapshot.page, 0);
+      EXPECT_GE(snapshot.page, -page_count);
+      EXPECT_LE(snapshot.page, page_count);
+    }
+
     // Video memory behind the first text page is as the machine started it:
     // the 96 bytes left over in page 0 and the whole of page 1.
-    SimulatedPc& pc = result.machine->pc();
-    for (uint16_t offset = 4000; offset < 8192; offset += 2) {
-      ASSERT_EQ(pc.ReadWord(0xB800, offset), 0x0720) << "offset " << offset;
+    for (const RunResult* run : {&result, &finding}) {
+      SimulatedPc& pc = run->machine->pc();
+      for (uint16_t offset = 4000; offset < 8192; offset += 2) {
+        ASSERT_EQ(pc.ReadWord(0xB800, offset), 0x0720) << "offset " << offset;
+      }
     }
   }
 }
