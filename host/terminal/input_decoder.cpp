@@ -232,8 +232,17 @@ void Report(const Sequence& seq, InputEvents& out) {
 // A mouse report: b is the xterm button code, press false for a release.
 void MouseReport(int b, int column, int row, bool press, InputEvents& out) {
   if (column < 1 || row < 1) return;
-  if (b & 64) return;  // the wheel, and buttons beyond it: the PC mouse has none
   const auto c = static_cast<uint16_t>(column), r = static_cast<uint16_t>(row);
+  if (b & 128) return;  // buttons 8 and beyond: the PC mouse has none
+  if (b & 64) {
+    // The wheel, up (64) and down (65), reported as presses; its sideways
+    // notches have no place on the PC.
+    if ((b & (32 | 2)) == 0 && press) {
+      out.push_back(
+          InputEvent::Wheel((b & 1) != 0 ? InputEvent::kWheelDown : InputEvent::kWheelUp, c, r));
+    }
+    return;
+  }
   if (b & 32) {
     out.push_back(InputEvent::Move(c, r));
     return;

@@ -1,5 +1,6 @@
 // What the terminal's input turns into: a key as the PC keyboard BIOS gives it
-// (character byte and scan code), a mouse action at a text cell, or the
+// (character byte and scan code), a mouse action at a text cell (the wheel's
+// notches among them), or the
 // terminal's answer to one of the start-up queries.
 #pragma once
 
@@ -15,6 +16,7 @@ struct InputEvent {
     kMousePress,
     kMouseRelease,
     kMouseMove,
+    kMouseWheel,        // button: kWheelUp or kWheelDown
     kKeyboardFlags,     // CSI ? flags u: the progressive keyboard protocol is spoken
     kModeReport,        // CSI ? mode ; setting $ y (DECRPM): mode in column, setting in row
     kDeviceAttributes,  // CSI ? ... c: the primary device attributes, the last answer
@@ -23,6 +25,8 @@ struct InputEvent {
   static constexpr uint8_t kLeft = 0, kRight = 1, kMiddle = 2;
   // A release that does not say which button (the legacy mouse encoding).
   static constexpr uint8_t kAllButtons = 3;
+  // One notch of the wheel.
+  static constexpr uint8_t kWheelUp = 0, kWheelDown = 1;
 
   Kind kind = Kind::kKey;
   uint8_t character = 0;  // kKey: the BIOS character byte
@@ -42,6 +46,9 @@ struct InputEvent {
   }
   static constexpr InputEvent Move(uint16_t column, uint16_t row) {
     return {Kind::kMouseMove, 0, 0, 0, column, row};
+  }
+  static constexpr InputEvent Wheel(uint8_t direction, uint16_t column, uint16_t row) {
+    return {Kind::kMouseWheel, 0, 0, direction, column, row};
   }
   static constexpr InputEvent KeyboardFlags() { return {Kind::kKeyboardFlags, 0, 0, 0, 0, 0}; }
   static constexpr InputEvent ModeReport(uint16_t mode, uint16_t setting) {

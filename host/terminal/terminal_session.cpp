@@ -238,6 +238,11 @@ bool TerminalSession::Deliver(const InputEvents& events) {
       continue;
     }
     if (!mouse_) continue;
+    if (e.kind == InputEvent::Kind::kMouseWheel) {
+      pc_.TurnMouseWheel(e.button == InputEvent::kWheelDown ? 1 : -1);
+      delivered = true;
+      continue;
+    }
     pointer_moved_ = true;
     // On a centred screen, cells left of or above it hold the pointer at its
     // edge, as those beyond it do.

@@ -24,6 +24,9 @@ inline std::ostream& operator<<(std::ostream& out, const InputEvent& e) {
       return out << "Release(" << button << ", " << e.column << ", " << e.row << ")";
     case InputEvent::Kind::kMouseMove:
       return out << "Move(" << e.column << ", " << e.row << ")";
+    case InputEvent::Kind::kMouseWheel:
+      return out << "Wheel(" << (e.button == InputEvent::kWheelDown ? "down" : "up") << ", "
+                 << e.column << ", " << e.row << ")";
     case InputEvent::Kind::kKeyboardFlags:
       return out << "KeyboardFlags()";
     case InputEvent::Kind::kModeReport:

@@ -217,6 +217,30 @@ TEST_F(TerminalProgramTest, ShowsThePcScreenAndFollowsKeysAndMouse) {
       << "the title went to the terminal, not to standard output";
 }
 
+TEST_F(TerminalProgramTest, FindsTextStepsByTheWheelAndShowsTheIndex) {
+  PtyProgram program(Options());
+  ExpectPageWith(program, "This is page 1 ");
+  program.Send("/page 3 OF\r");  // the search, a word on a later page
+  ExpectPageWith(program, "This is page 3 ");
+  program.Send("\x1bOR");  // F3: the only hit again, past the end of the book
+  ExpectPageWith(program, "Passed the end, went on from page 1: page 3 OF");
+  program.Send("\x1b[<65;40;12M");  // the wheel down
+  ExpectPageWith(program, "This is page 4 ");
+  program.Send("\x1b[<64;40;12M");  // and up: back along the history
+  ExpectPageWith(program, "This is page 3 ");
+  program.Send("\x1b[H");  // Home
+  ExpectPageWith(program, "This is page 1 ");
+  program.Send("\x1bOP");  // F1: the title index, at this page's title
+  ExpectPageWith(program, "Index (1/1)");
+  program.Send("\x1b[B\r");  // the title after it opens its page
+  ExpectPageWith(program, "This is page 2 ");
+  program.Send("\x1b");
+  int status = 0;
+  ASSERT_TRUE(program.WaitStatus(status)) << "the program did not end";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+  ExpectRestored(program);
+}
+
 struct WayOut {
   const char* name;
   int signal;       // sent from outside; 0 for none
