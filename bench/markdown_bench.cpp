@@ -100,11 +100,11 @@ void SaveToScreen(benchmark::State& state, const std::string& original, bool mar
   }
   const std::vector<uint8_t> viewer = ViewerProgram();
   WatchedBook book([&](std::vector<uint8_t>& program, Diagnostics& diagnostics,
-                       std::vector<std::string>& files) {
-    files = {source};
+                       std::vector<InputFiles::Asked>& files) {
+    files = {{source, StampOf(source)}};
     if (markdown) {
       MarkdownRequest request;
-      request.files = files;
+      request.files = {source};
       return BuildMarkdownProgram(request, viewer, "viewer", program, diagnostics);
     }
     return BuildProgramFile(source, viewer, "viewer", program, diagnostics);

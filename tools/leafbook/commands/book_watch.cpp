@@ -41,7 +41,7 @@ WatchedBook::~WatchedBook() {
 
 bool WatchedBook::Rebuild(Diagnostics& diagnostics, std::string& error) {
   std::vector<uint8_t> program;
-  std::vector<std::string> files;
+  std::vector<InputFiles::Asked> files;
   const bool built = build_(program, diagnostics, files);
   if (!files.empty()) files_ = files;
   if (!built) {
@@ -112,51 +112,63 @@ SaveWatch::~SaveWatch() {
   if (fd_ >= 0) close(fd_);
 }
 
-SaveWatch::Seen SaveWatch::Look(const std::string& path) {
-  Seen seen{path};
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0) {
-    seen.seconds = info.st_mtim.tv_sec;
-    seen.nanoseconds = info.st_mtim.tv_nsec;
-    seen.size = info.st_size;
-    seen.inode = info.st_ino;
-  }
-  return seen;
+namespace {
+
+// The nearest of folder and the folders above it that is there.
+std::string ExistingFolder(fs::path folder) {
+  std::error_code error;
+  while (!folder.empty() && !fs::is_directory(folder, error)) folder = folder.parent_path();
+  return folder.empty() ? "." : folder.string();
 }
 
-void SaveWatch::Watch(const std::vector<std::string>& files) {
-  for (int watch : watches_) inotify_rm_watch(fd_, watch);
-  watches_.clear();
-  files_.clear();
-  std::vector<std::string> folders;
-  for (const std::string& file : files) {
-    files_.push_back(Look(file));
-    std::string folder = fs::path(file).parent_path().string();
-    if (folder.empty()) folder = '.';
-    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) {
-      folders.push_back(folder);
+}  // namespace
+
+void SaveWatch::Watch(const std::vector<InputFiles::Asked>& files) {
+  files_ = files;
+  folders_.clear();
+  for (const InputFiles::Asked& file : files) {
+    std::error_code error;
+    const fs::path target = fs::weakly_canonical(file.path, error);
+    for (const fs::path& path : {fs::path(file.path), error ? fs::path() : target}) {
+      const std::string folder = path.parent_path().string();
+      if (!path.empty() && std::find(folders_.begin(), folders_.end(), folder) == folders_.end()) {
+        folders_.push_back(folder);
+      }
     }
   }
+  WatchFolders();
+}
+
+void SaveWatch::WatchFolders() {
   if (fd_ < 0) return;
-  for (const std::string& folder : folders) {
-    const int watch = inotify_add_watch(
-        fd_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_ATTRIB);
-    if (watch >= 0) watches_.push_back(watch);
+  // Added again by name: a folder made anew is another folder to inotify.
+  std::vector<int> watches;
+  for (const std::string& folder : folders_) {
+    const int watch = inotify_add_watch(fd_, ExistingFolder(folder).c_str(),
+                                        IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE |
+                                            IN_DELETE | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF);
+    if (watch >= 0 && std::find(watches.begin(), watches.end(), watch) == watches.end()) {
+      watches.push_back(watch);
+    }
   }
+  for (int watch : watches_) {
+    if (std::find(watches.begin(), watches.end(), watch) == watches.end()) {
+      inotify_rm_watch(fd_, watch);
+    }
+  }
+  watches_ = watches;
 }
 
 bool SaveWatch::Changed() {
   alignas(inotify_event) char buffer[4096];
-  while (fd_ >= 0 && read(fd_, buffer, sizeof buffer) > 0) {
-  }
+  bool noticed = false;
+  while (fd_ >= 0 && read(fd_, buffer, sizeof buffer) > 0) noticed = true;
+  if (noticed) WatchFolders();
   bool changed = false;
-  for (Seen& seen : files_) {
-    const Seen now = Look(seen.path);
-    if (now.seconds != seen.seconds || now.nanoseconds != seen.nanoseconds ||
-        now.size != seen.size || now.inode != seen.inode) {
-      changed = true;
-    }
-    seen = now;
+  for (InputFiles::Asked& file : files_) {
+    const FileStamp now = StampOf(file.path);
+    if (now != file.stamp) changed = true;
+    file.stamp = now;
   }
   return changed;
 }

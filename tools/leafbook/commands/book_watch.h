@@ -11,14 +11,16 @@
 #include <vector>
 
 #include "tools/leafbook/io/diagnostics.h"
+#include "tools/leafbook/io/input_files.h"
 #include "viewer/viewer.h"
 
 namespace leafwell {
 
-// Builds the program file; files gets every file the build read, so that
-// saving any of them builds again.
+// Builds the program file; files gets every file the build asked for, each
+// with its stamp from before it was read, so that any change after that
+// builds again.
 using WatchBuild = std::function<bool(std::vector<uint8_t>& program, Diagnostics& diagnostics,
-                                      std::vector<std::string>& files)>;
+                                      std::vector<InputFiles::Asked>& files)>;
 
 // The built program in a scratch file of its own, replaced whole by each
 // good build (the viewer reopens it by name).
@@ -34,12 +36,12 @@ class WatchedBook {
   bool Rebuild(Diagnostics& diagnostics, std::string& error);
 
   const std::string& program_path() const { return program_; }
-  const std::vector<std::string>& files() const { return files_; }
+  const std::vector<InputFiles::Asked>& files() const { return files_; }
 
  private:
   WatchBuild build_;
   std::string folder_, program_;
-  std::vector<std::string> files_;
+  std::vector<InputFiles::Asked> files_;
 };
 
 // A viewer over the book now in the file, in place of the running one: the
@@ -52,8 +54,11 @@ std::unique_ptr<Viewer> RestartOnNewBook(std::unique_ptr<Viewer> running, Pc& pc
 // as it is and the next page shown covers it again.
 void ShowBuildError(Viewer& viewer, const std::string& message);
 
-// Waits for saves of a set of files (inotify on their folders, since
-// editors often save by writing a new file and renaming it).
+// Waits for saves of a set of files: inotify on their folders (editors
+// often save by writing a new file and renaming it), on the folders of the
+// files symbolic links lead to, and, while a folder is missing, on the
+// nearest folder above it that is there, so that a folder made again is
+// watched again.
 class SaveWatch {
  public:
   SaveWatch();
@@ -61,22 +66,20 @@ class SaveWatch {
   SaveWatch(const SaveWatch&) = delete;
   SaveWatch& operator=(const SaveWatch&) = delete;
 
-  void Watch(const std::vector<std::string>& files);
+  // The files with their stamps from before the build read them.
+  void Watch(const std::vector<InputFiles::Asked>& files);
   // Readable when something changed in a watched folder.
   int fd() const { return fd_; }
-  // Drains the notices; true when a watched file differs from when it was
-  // last looked at (its time, size or identity).
+  // Drains the notices; true when a watched file differs from its stamp
+  // (which then becomes the file's stamp now).
   bool Changed();
 
  private:
-  struct Seen {
-    std::string path;
-    int64_t seconds = 0, nanoseconds = 0, size = -1;
-    uint64_t inode = 0;
-  };
-  static Seen Look(const std::string& path);
+  void WatchFolders();
+
   int fd_ = -1;
-  std::vector<Seen> files_;
+  std::vector<InputFiles::Asked> files_;
+  std::vector<std::string> folders_;
   std::vector<int> watches_;
 };
 

@@ -90,23 +90,20 @@ class ScratchProgram {
 WatchBuild SourceBuild(const std::string& path, const std::vector<uint8_t>& viewer,
                        const std::string& viewer_path) {
   return [=](std::vector<uint8_t>& program, Diagnostics& diagnostics,
-             std::vector<std::string>& files) {
+             std::vector<InputFiles::Asked>& files) {
     InputFiles inputs;
+    bool built;
     if (IsMarkdownName(path)) {
       MarkdownRequest request;
       request.files = {path};
-      files = request.files;
-      return BuildMarkdownProgram(request, viewer, viewer_path, program, diagnostics, &inputs);
+      built = BuildMarkdownProgram(request, viewer, viewer_path, program, diagnostics, &inputs);
+    } else {
+      const std::vector<SourceLine> lines = ReadSourceLines(path, diagnostics, &inputs);
+      built = BuildProgramFromSource(ParseSource(lines, path, diagnostics), path, viewer,
+                                     viewer_path, program, diagnostics);
     }
-    const std::vector<SourceLine> lines = ReadSourceLines(path, diagnostics, &inputs);
-    files = {path};
-    for (const SourceLine& line : lines) {
-      if (std::find(files.begin(), files.end(), line.where.file) == files.end()) {
-        files.push_back(line.where.file);
-      }
-    }
-    return BuildProgramFromSource(ParseSource(lines, path, diagnostics), path, viewer, viewer_path,
-                                  program, diagnostics);
+    files = inputs.asked();
+    return built;
   };
 }
 
@@ -144,7 +141,7 @@ int ViewCommand(const Arguments& args) {
     return WatchInTerminal(book, tail);
   }
   Diagnostics diagnostics;
-  std::vector<std::string> files;
+  std::vector<InputFiles::Asked> files;
   const bool built = build(program, diagnostics, files);
   diagnostics.Print(std::cerr);
   if (!built) {

@@ -23,11 +23,21 @@ std::string TypeProblem(const std::string& path, mode_t mode) {
   return Quoted(path) + " is " + kind + ", not a regular file";
 }
 
-FileIdentity IdentityOf(const struct stat& info) {
-  return {static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+FileStamp StampOf(const struct stat& info) {
+  return {{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)},
+          static_cast<int64_t>(info.st_size),
+          info.st_mtim.tv_sec,
+          info.st_mtim.tv_nsec,
+          info.st_ctim.tv_sec,
+          info.st_ctim.tv_nsec};
 }
 
 }  // namespace
+
+FileStamp StampOf(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? StampOf(info) : FileStamp{};
+}
 
 InputFile::~InputFile() {
   if (fd_ >= 0) close(fd_);
@@ -52,7 +62,7 @@ bool InputFile::Open(const std::string& path, std::string& error) {
   }
   if (error = TypeProblem(path, info.st_mode); !error.empty()) return false;
   size_ = static_cast<uint64_t>(info.st_size);
-  identity_ = IdentityOf(info);
+  stamp_ = StampOf(info);
   return true;
 }
 
@@ -87,7 +97,11 @@ bool InputFile::ReadAll(std::vector<uint8_t>& bytes, std::string& error) {
 bool InputFiles::Read(const std::string& path, std::vector<uint8_t>& bytes, std::string& error,
                       uint64_t max_bytes) {
   InputFile file;
-  if (!file.Open(path, error)) return false;
+  if (!file.Open(path, error)) {
+    Missed(path);
+    return false;
+  }
+  Note(path, file.stamp());
   if (file.size() > max_bytes) {
     error = Quoted(path) + " is larger than " + std::to_string(max_bytes >> 20) + " MiB";
     return false;
@@ -99,6 +113,16 @@ bool InputFiles::Read(const std::string& path, std::vector<uint8_t>& bytes, std:
 
 void InputFiles::Add(const InputFile& file, const std::string& path) {
   if (!NameOf(file.identity())) files_.push_back({file.identity(), path});
+  Note(path, file.stamp());
+}
+
+void InputFiles::Missed(const std::string& path) { Note(path, StampOf(path)); }
+
+void InputFiles::Note(const std::string& path, const FileStamp& stamp) {
+  for (const Asked& asked : asked_) {
+    if (asked.path == path) return;
+  }
+  asked_.push_back({path, stamp});
 }
 
 const std::string* InputFiles::NameOf(FileIdentity identity) const {

@@ -24,6 +24,20 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
+// A file as a stat finds it at one moment: which file, its size and when it
+// and its attributes last changed; size -1 when there is no file. Two
+// stamps of a path that differ say it changed between them.
+struct FileStamp {
+  FileIdentity identity;
+  int64_t size = -1;
+  int64_t modified_seconds = 0, modified_nanoseconds = 0;
+  int64_t changed_seconds = 0, changed_nanoseconds = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of the file at path now (links followed).
+FileStamp StampOf(const std::string& path);
+
 // One regular file opened for reading. A FIFO, device, socket or directory
 // is refused by its type before it is opened, and opened without waiting
 // (a FIFO put in its place meanwhile is refused by the open file's type),
@@ -41,14 +55,16 @@ class InputFile {
   bool ReadAll(std::vector<uint8_t>& bytes, std::string& error);
 
   uint64_t size() const { return size_; }
-  FileIdentity identity() const { return identity_; }
+  FileIdentity identity() const { return stamp_.identity; }
+  // As found when opened, before a byte was read.
+  const FileStamp& stamp() const { return stamp_; }
   int descriptor() const { return fd_; }
 
  private:
   std::string path_;
   int fd_ = -1;
   uint64_t size_ = 0;
-  FileIdentity identity_;
+  FileStamp stamp_;
 
   bool ReadInto(char* out, std::string& error);
 };
@@ -61,6 +77,16 @@ class InputFiles {
             uint64_t max_bytes = kMaxFileSize);
   // Notes a file read some other way as an input.
   void Add(const InputFile& file, const std::string& path);
+  // Notes a file that was asked for and could not be read.
+  void Missed(const std::string& path);
+
+  // Every file asked for, each name once, with its stamp from before it was
+  // read (or from when it could not be): what a result was made from.
+  struct Asked {
+    std::string path;
+    FileStamp stamp;
+  };
+  const std::vector<Asked>& asked() const { return asked_; }
   // The name under which the file with this identity was read; nullptr when
   // it is no input.
   const std::string* NameOf(FileIdentity identity) const;
@@ -71,6 +97,9 @@ class InputFiles {
     std::string path;
   };
   std::vector<Entry> files_;
+  std::vector<Asked> asked_;
+
+  void Note(const std::string& path, const FileStamp& stamp);
 };
 
 }  // namespace leafwell

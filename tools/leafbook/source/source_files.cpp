@@ -100,15 +100,16 @@ class Reader {
     InputFile file;
     std::string error;
     if (!file.Open(path, error)) {
+      inputs_.Missed(path);
       Report(where, error);
       return nullptr;
     }
     const Key key{file.identity().device, file.identity().inode};
     if (!texts_.count(key)) {
-      if (PassesBytes(file.size(), path, where)) return nullptr;
       std::string text;
-      if (!file.ReadAll(text, error)) {
-        Report(where, error);
+      if (PassesBytes(file.size(), path, where) || !file.ReadAll(text, error)) {
+        inputs_.Missed(path);
+        if (!error.empty()) Report(where, error);
         return nullptr;
       }
       inputs_.Add(file, path);
