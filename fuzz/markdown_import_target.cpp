@@ -1,7 +1,7 @@
 // Fuzz target: Markdown import.
 //
 // Input: byte 0 the window's columns (24 + b mod 55), byte 1 its rows
-// (8 + b mod 16), byte 2 the split level (1 + b mod 6), the rest a Markdown
+// (8 + b mod 16), byte 2 the split level (b mod 7), the rest a Markdown
 // document (UTF-8 or any bytes). Import never fails on Markdown, only on the
 // format's limits; whatever it lays out is a source that builds without an
 // error into a book that passes `leafbook check`, every row within its
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MarkdownOptions options;
   options.columns = 24 + data[0] % 55;
   options.rows = 8 + data[1] % 16;
-  options.split_level = 1 + data[2] % 6;
+  options.split_level = data[2] % 7;  // 0: as each section's length asks
   const std::string markdown(data + 3, data + size);
 
   Diagnostics diagnostics;

@@ -14,11 +14,13 @@ constexpr char kUsage[] = R"(Usage: leafbook import FILE.md... -o SOURCE [OPTION
 
 Lays Markdown documents out as a book source that builds as it is and can
 be edited further. The first level-1 heading (else the first file's name)
-is page 1, a contents page with a link to every section; headings up to
-the split level start sections, each on as many pages as it needs, with
-links to the previous and next page and to the contents. Links to headings
-and to the other files named become links between pages; other addresses
-are numbered and listed at the end of their section.
+is page 1, a contents page with a link to every section. A section that
+would run over more than a few pages gives its sub-headings pages of their
+own and lists them. Page Down reads the whole document in order; each
+page's foot links to the contents and to the section above, and says
+where Page Down leads. Links to headings and to the other files named
+become links between pages; other addresses are numbered and listed at
+the end of their section.
 
 Characters outside code page 437 are shown by their nearest stand-ins (a
 warning names each), raw HTML by its text.

@@ -24,7 +24,8 @@ bool ReadOption(const CommandLine& line, const char* name, int min, int max, int
 const char kMarkdownOptionsHelp[] = R"(Markdown options:
   --columns N        the window's columns (24..78; default 76)
   --rows N           the window's rows at most (8..23; default 23)
-  --split-level N    headings of levels 1..N start pages (default 2)
+  --split-level N    headings of levels 1..N start pages (default: as each
+                     section's length asks)
   --defaults FILE    directives for every page (@window, @frame, @colours,
                      @book); its @window size is the default window
 )";

@@ -355,10 +355,6 @@ std::vector<LaidRow> HeadingRows(const std::string& heading, int width) {
   return rows;
 }
 
-// Between two links of the foot row: each link's colour takes the blank
-// beside it, so the dot keeps them apart.
-constexpr char kFootSeparator[] = " \xfa ";  // ·
-
 std::string Numbered(const std::string& text, size_t k, size_t n) {
   return text + " (" + std::to_string(k) + "/" + std::to_string(n) + ")";
 }
@@ -406,17 +402,35 @@ std::vector<Part> Cut(const std::vector<LaidRow>& body, size_t capacity) {
 std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan& plan) {
   const int width = std::max(2, plan.width);
   const size_t rows = static_cast<size_t>(std::max(1, plan.rows));
-  std::vector<LaidRow> heading = HeadingRows(plan.heading, width);
-  if (heading.size() + body.size() <= rows) {
+  const bool own_foot = static_cast<bool>(plan.foot);
+  // The caller's foot, with the blank row above it; cut to the height the
+  // pages were planned with.
+  const auto own_foot_rows = [&](size_t k, size_t count, size_t height) {
+    const std::vector<TextRun> runs = plan.foot(k, count);
+    if (runs.empty()) return std::vector<LaidRow>{};
+    std::vector<LaidRow> out{LaidRow{}};
+    for (LaidRow& row : LayParagraph(runs, width)) out.push_back(std::move(row));
+    if (height > 0 && out.size() > height) out.resize(height);
+    return out;
+  };
+  std::vector<LaidRow> heading = HeadingRows(plan.heading_on_first ? plan.heading : "", width);
+  const size_t single_foot = own_foot ? own_foot_rows(1, 1, 0).size() : 0;
+  if (heading.size() + body.size() + single_foot <= rows) {
     LaidPage page{plan.title, heading, false, 0};
     page.rows.insert(page.rows.end(), body.begin(), body.end());
     while (!page.rows.empty() && page.rows.back().text.empty()) page.rows.pop_back();
+    if (own_foot) {
+      std::vector<LaidRow> foot = own_foot_rows(1, 1, single_foot);
+      page.foot_rows = foot.size();
+      page.rows.insert(page.rows.end(), foot.begin(), foot.end());
+    }
     return {page};
   }
 
   // The numbers in the headings change the heading's height, which changes
   // the number of pages: settle both together.
   const auto foot_rows = [&] {
+    if (own_foot) return std::max(own_foot_rows(1, 2, 0).size(), own_foot_rows(2, 2, 0).size());
     return LayParagraph({{kPreviousText, false, 0},
                          {kFootSeparator, false, -1},
                          {kContentsText, false, 0},
@@ -446,9 +460,18 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
   std::vector<LaidPage> pages;
   for (size_t k = 1; k <= count; ++k) {
     LaidPage page{titles[k - 1], {}, k < count, parts[k - 1].first};
-    if (!plan.heading.empty()) page.rows = HeadingRows(Numbered(plan.heading, k, count), width);
+    if (!plan.heading.empty() && (k > 1 || plan.heading_on_first)) {
+      page.rows = HeadingRows(Numbered(plan.heading, k, count), width);
+    }
     const std::vector<LaidRow>& part = parts[k - 1].rows;
     page.rows.insert(page.rows.end(), part.begin(), part.end());
+    if (own_foot) {
+      std::vector<LaidRow> foot_part = own_foot_rows(k, count, foot);
+      page.foot_rows = foot_part.size();
+      page.rows.insert(page.rows.end(), foot_part.begin(), foot_part.end());
+      pages.push_back(std::move(page));
+      continue;
+    }
     // Every page's foot on the same row.
     if (page.rows.size() < rows - foot + 1) page.rows.resize(rows - foot + 1);
     std::vector<TextRun> nav;

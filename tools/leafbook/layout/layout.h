@@ -80,6 +80,7 @@ std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width);
 struct PagePlan {
   std::string title;     // of the first page; the others are "Title (2/3)"
   std::string heading;   // shown emphasised at the top of every page; empty for none
+  bool heading_on_first = true;  // false: the first page shows the heading in its text
   int width = 0;         // cells of text in a row
   int rows = 0;          // rows of the window, at most
   std::string contents;  // the contents page's title; empty for none
@@ -87,6 +88,12 @@ struct PagePlan {
   std::function<std::string(const std::string&)> unique_title;
   // The caller's link number for a link to the page with this title.
   std::function<int(const std::string&)> link_to;
+  // When given: the foot of page k of count (from 1), on every page, a
+  // single one too, in place of the links to the previous, next and
+  // contents page; empty runs for no foot. It should lay out in one row: a
+  // longer one is cut to the rows the first page's took. The pages are not
+  // padded; their foot rows are counted in LaidPage::foot_rows.
+  std::function<std::vector<TextRun>(size_t k, size_t count)> foot;
 };
 
 struct LaidPage {
@@ -94,6 +101,7 @@ struct LaidPage {
   std::vector<LaidRow> rows;
   bool continues = false;     // another page of the same section follows
   size_t first_body_row = 0;  // the body's rows from here on are on this page
+  size_t foot_rows = 0;       // with PagePlan::foot: its rows at the end, the blank above included
 };
 
 // The section's rows on as many pages as they need. More than one page:
@@ -105,5 +113,8 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
 inline constexpr char kPreviousText[] = "\x11 Previous";  // ◄ Previous
 inline constexpr char kContentsText[] = "\x1e Contents";  // ▲ Contents
 inline constexpr char kNextText[] = "Next \x10";          // Next ►
+// Between two links of a foot row: each link's colour takes the blank
+// beside it, so the dot keeps them apart.
+inline constexpr char kFootSeparator[] = " \xfa ";  // ·
 
 }  // namespace leafwell

@@ -24,11 +24,14 @@ struct Anchor {
   int block = -1;
 };
 
+// A node that starts pages, with what its pages show.
 struct Section {
-  int file = 0;
-  int depth = 0;        // in the contents
-  std::string heading;  // as shown: at the top of its pages, in the contents
-  std::string title;    // its page's: the heading made unique, and cut short
+  int node = 0;
+  int parent = -1;              // the section whose pages list this one
+  std::string heading;          // as shown: at the top of its pages, in the lists
+  std::string title;            // its page's: the heading made unique, and cut short
+  bool heading_inline = false;  // the heading stands in the blocks, not at the top
+  size_t top = 0;               // the blocks before this one are above the heading
   SourceLocation where;
   std::vector<FlowBlock> blocks;
 };
@@ -53,6 +56,26 @@ bool HasText(const FlowBlock& block) {
   return false;
 }
 
+// How many pages a section may run over before its sub-headings start
+// pages of their own.
+constexpr int kFewPages = 3;
+// Rows of a page that its heading and its foot take.
+constexpr int kFrameRows = 4;
+
+// A heading (or a file's start) and what stands under it, as a tree.
+struct Node {
+  int level = 0;  // 0: a file's start
+  int parent = -1;
+  std::vector<int> children;
+  std::string title;  // as shown; empty when the heading has none
+  SourceLocation where;
+  FlowBlock heading;              // shown where the node stays in its parent's pages
+  std::vector<FlowBlock> blocks;  // its own, up to its first sub-heading
+  size_t lead = 0;    // the root: blocks that stand before the level-1 heading that titles it
+  bool page = false;  // starts pages of its own
+  int section = -1;
+};
+
 class Assembler {
  public:
   Assembler(MarkdownDocument document, const std::vector<MarkdownFile>& files,
@@ -66,10 +89,14 @@ class Assembler {
         diagnostics_(diagnostics) {}
 
   ImportedBook Run() {
-    GatherSections();
+    BuildTree();
+    for (int root : file_roots_) ChoosePages(root);
+    GroupLongLists(0);  // and the other files' starts, under it
+    node_anchors_.resize(nodes_.size());
+    GatherSections(0, -1);
     ResolveLinks();
     AllocateTitles();
-    AddContents();
+    AddLists();
     ImportedBook book;
     book.columns = options_.columns;
     LayOut(book);
@@ -82,57 +109,182 @@ class Assembler {
   }
 
  private:
-  // Headings up to the split level start sections; the first level-1
-  // heading of a file that has none of those yet titles the file's first
-  // section instead. Deeper headings stay in the text, emphasised.
-  void GatherSections() {
-    part_anchors_.resize(document_.parts.size());
-    int current = 0;
-    bool root_titled = false, file_has_sections = false;
+  // Each heading under the nearest one before it of a higher level; a
+  // file's first level-1 heading, before any of the levels that start
+  // pages, titles the file's start instead. The files after the first
+  // stand under the first.
+  void BuildTree() {
+    const int high = options_.split_level > 0 ? options_.split_level : 2;
+    std::vector<int> open;
+    bool titled = false, seen_high = false;
+    node_of_part_.resize(document_.parts.size());
     for (size_t p = 0; p < document_.parts.size(); ++p) {
       MarkdownPart& part = document_.parts[p];
+      const int index = static_cast<int>(nodes_.size());
       if (part.level == 0) {
-        Section root;
-        root.file = part.file;
+        Node root;
         root.title = part.title;
         root.where = part.where;
-        current = static_cast<int>(sections_.size());
-        file_roots_.push_back(current);
-        sections_.push_back(std::move(root));
-        root_titled = file_has_sections = false;
-        part_anchors_[p] = {current, -1};
-      } else {
-        const bool claims_root = part.level == 1 && !root_titled && !file_has_sections;
-        if (claims_root || part.level <= options_.split_level) {
-          std::string title = part.title;
-          if (title.empty()) title = "Section " + std::to_string(sections_.size() + 1);
-          if (claims_root) {
-            root_titled = true;
-            sections_[current].title = title;
-            sections_[current].where = part.where;
-          } else {
-            Section next;
-            next.file = part.file;
-            next.depth = std::max(0, part.level - (root_titled ? 2 : 1)) + (part.file > 0);
-            next.title = title;
-            next.where = part.where;
-            current = static_cast<int>(sections_.size());
-            sections_.push_back(std::move(next));
-            file_has_sections = true;
-          }
-          part_anchors_[p] = {current, -1};
-        } else {
-          std::vector<FlowBlock>& blocks = sections_[current].blocks;
-          part_anchors_[p] = {current, static_cast<int>(blocks.size())};
-          for (TextRun& run : part.heading.runs) run.emphasis = run.link < 0;
-          if (HasText(part.heading)) blocks.push_back(std::move(part.heading));
+        root.blocks = std::move(part.blocks);
+        root.page = true;
+        if (index > 0) {
+          root.parent = 0;
+          nodes_[0].children.push_back(index);
         }
+        file_roots_.push_back(index);
+        nodes_.push_back(std::move(root));
+        open = {index};
+        titled = seen_high = false;
+        node_of_part_[p] = index;
+        continue;
       }
-      std::vector<FlowBlock>& blocks = sections_[current].blocks;
-      for (FlowBlock& block : part.blocks) blocks.push_back(std::move(block));
+      if (part.level == 1 && !titled && !seen_high) {
+        Node& root = nodes_[open.front()];
+        titled = true;
+        root.title = part.title;
+        root.where = part.where;
+        root.lead = root.blocks.size();
+        for (FlowBlock& block : part.blocks) root.blocks.push_back(std::move(block));
+        node_of_part_[p] = open.front();
+        continue;
+      }
+      seen_high = seen_high || part.level <= high;
+      while (open.size() > 1 && nodes_[open.back()].level >= part.level) open.pop_back();
+      Node node;
+      node.level = part.level;
+      node.parent = open.back();
+      node.title = part.title;
+      node.where = part.where;
+      node.heading = std::move(part.heading);
+      node.blocks = std::move(part.blocks);
+      nodes_[open.back()].children.push_back(index);
+      open.push_back(index);
+      nodes_.push_back(std::move(node));
+      node_of_part_[p] = index;
     }
   }
 
+  // Nodes shown in their parent's pages: each heading, its blocks, and so
+  // on down. anchors, when given, gets the block each node's heading is.
+  void AppendInline(const std::vector<int>& children, std::vector<FlowBlock>& out,
+                    std::vector<std::pair<int, int>>* anchors) const {
+    for (int c : children) {
+      const Node& child = nodes_[c];
+      if (anchors) anchors->push_back({c, static_cast<int>(out.size())});
+      FlowBlock heading = child.heading;
+      for (TextRun& run : heading.runs) run.emphasis = run.link < 0;
+      if (HasText(heading)) out.push_back(std::move(heading));
+      out.insert(out.end(), child.blocks.begin(), child.blocks.end());
+      AppendInline(child.children, out, anchors);
+    }
+  }
+
+  // Which of a page node's descendants start pages: those of the split
+  // level and above when one is given; else a node's sub-headings when the
+  // node would run over more than a few pages (a file's start always
+  // lists its sections).
+  void ChoosePages(int n) {
+    Node& node = nodes_[n];
+    bool split = node.level == 0;
+    if (!split && options_.split_level == 0 && !node.children.empty()) {
+      std::vector<FlowBlock> blocks = node.blocks;
+      AppendInline(node.children, blocks, nullptr);
+      LayoutNotes notes;
+      const size_t rows = LayBlocks(blocks, width_, notes).size();
+      split = rows > static_cast<size_t>(kFewPages * std::max(1, options_.rows - kFrameRows));
+    }
+    for (int c : node.children) {
+      Node& child = nodes_[c];
+      if (child.level == 0) continue;  // a file of its own
+      child.page = options_.split_level > 0 ? child.level <= options_.split_level : split;
+      if (child.page) ChoosePages(c);
+    }
+  }
+
+  // Rows of a list that flows: the entries side by side.
+  size_t FlowRows(const std::vector<int>& entries) const {
+    std::vector<TextRun> runs;
+    for (int c : entries) {
+      if (!runs.empty()) runs.push_back({kFootSeparator, false, -1});
+      runs.push_back({nodes_[c].title, false, 0});
+    }
+    return LayParagraph(runs, width_).size();
+  }
+
+  // A page node with more sections than its list shows on two pages lists
+  // groups of them instead, each on a page of its own ("First to Last"),
+  // so that every section stays a few presses from the contents.
+  void GroupLongLists(int n) {
+    const size_t room = static_cast<size_t>(std::max(1, options_.rows - kFrameRows - 2));
+    std::vector<int> pages;
+    for (int c : nodes_[n].children) {
+      if (nodes_[c].page) pages.push_back(c);
+    }
+    for (int c : pages) GroupLongLists(c);
+    while (pages.size() > room && FlowRows(pages) > 2 * room) {
+      std::vector<int> groups;
+      for (size_t first = 0; first < pages.size(); first += room) {
+        const size_t last = std::min(pages.size(), first + room) - 1;
+        Node group;
+        group.level = nodes_[pages[first]].level;
+        group.parent = n;
+        group.page = true;
+        group.title = Shortened(nodes_[pages[first]].title, 30) + " to " +
+                      Shortened(nodes_[pages[last]].title, 30);
+        group.where = nodes_[pages[first]].where;
+        group.children.assign(pages.begin() + static_cast<long>(first),
+                              pages.begin() + static_cast<long>(last) + 1);
+        const int index = static_cast<int>(nodes_.size());
+        for (int c : group.children) nodes_[c].parent = index;
+        nodes_.push_back(std::move(group));
+        groups.push_back(index);
+      }
+      // The page children come after any inline ones: replace them.
+      std::vector<int>& children = nodes_[n].children;
+      children.erase(std::remove_if(children.begin(), children.end(),
+                                    [&](int c) { return nodes_[c].page; }),
+                     children.end());
+      children.insert(children.end(), groups.begin(), groups.end());
+      pages = std::move(groups);
+    }
+  }
+
+  // The page nodes in document order, each a section: its blocks, the
+  // nodes it shows inline, where each heading's anchor leads.
+  void GatherSections(int n, int parent_section) {
+    Node& node = nodes_[n];
+    const int index = static_cast<int>(sections_.size());
+    node.section = index;
+    Section section;
+    section.node = n;
+    section.parent = parent_section;
+    section.title = node.title.empty() ? "Section " + std::to_string(index + 1) : node.title;
+    section.where = node.where;
+    node_anchors_[n] = {index, -1};
+    std::vector<FlowBlock> blocks;
+    std::vector<std::pair<int, int>> anchors;
+    if (node.lead > 0) {
+      // Text before the heading that titles the page comes first.
+      blocks.assign(node.blocks.begin(), node.blocks.begin() + static_cast<long>(node.lead));
+      FlowBlock heading;
+      heading.runs.push_back({section.title, true, -1});
+      blocks.push_back(std::move(heading));
+      blocks.insert(blocks.end(), node.blocks.begin() + static_cast<long>(node.lead),
+                    node.blocks.end());
+      section.heading_inline = true;
+      section.top = node.lead + 1;
+    } else {
+      blocks = node.blocks;
+    }
+    // Sub-headings that start no pages stand before any that do.
+    std::vector<int> page_children, inline_children;
+    for (int c : node.children) (nodes_[c].page ? page_children : inline_children).push_back(c);
+    AppendInline(inline_children, blocks, &anchors);
+    for (const auto& [inline_node, block] : anchors) node_anchors_[inline_node] = {index, block};
+    section.blocks = std::move(blocks);
+    sections_.push_back(std::move(section));
+    for (int c : page_children) GatherSections(c, index);
+  }
   std::string Cp437(const std::string& utf8, const SourceLocation& where) {
     std::string out;
     transliterator_.Append(utf8, out, where);
@@ -163,14 +315,14 @@ class Assembler {
         file = static_cast<int>(found - paths.begin());
       }
       if (fragment.empty()) {
-        resolved_[i] = Anchor{file_roots_[file], -1};
+        resolved_[i] = Anchor{nodes_[file_roots_[file]].section, -1};
         continue;
       }
       const auto& anchors = document_.anchors[file];
       auto anchor = anchors.find(PercentDecoded(fragment));
       if (anchor == anchors.end()) anchor = anchors.find(HeadingSlug(PercentDecoded(fragment)));
       if (anchor != anchors.end()) {
-        resolved_[i] = part_anchors_[anchor->second];
+        resolved_[i] = node_anchors_[node_of_part_[anchor->second]];
       } else {
         diagnostics_.Warning(link.where, "no heading in " + files_[file].name +
                                              " has the anchor #" + fragment +
@@ -230,39 +382,132 @@ class Assembler {
     return at->second;
   }
 
-  // Page 1 lists every other section, indented by depth.
-  void AddContents() {
-    Section& root = sections_[0];
-    if (sections_.size() < 2) return;
-    FlowBlock label;
-    label.kind = FlowBlock::Kind::kParagraph;
-    label.runs.push_back({"Contents", true, -1});
-    root.blocks.push_back(std::move(label));
-    for (size_t s = 1; s < sections_.size(); ++s) {
-      FlowBlock entry;
-      entry.kind = FlowBlock::Kind::kParagraph;
-      const std::string indent = Spaces(2 * static_cast<size_t>(std::min(sections_[s].depth, 8)));
-      entry.first_prefix = indent + kBullet;
-      entry.prefix = indent + "  ";
-      entry.gap_before = s == 1;
-      entry.runs.push_back({sections_[s].heading, false, LinkTo(sections_[s].title)});
-      root.blocks.push_back(std::move(entry));
+  // The sections a section's pages lead to, nested as deep as one page
+  // holds (at least its own sub-sections), collected up to limit entries.
+  void Collect(const std::vector<std::vector<int>>& children, int s, int depth, int deepest,
+               size_t limit, std::vector<std::pair<int, int>>& out) const {
+    for (int c : children[s]) {
+      if (out.size() > limit) return;
+      out.push_back({c, depth});
+      if (depth < deepest) Collect(children, c, depth + 1, deepest, limit, out);
     }
+  }
+
+  // Each section that has sections of its own lists them, page 1 as the
+  // contents: after its text where that fits its first page, else before
+  // it, so that the list is never pages away. A list longer than a page
+  // flows, its entries side by side.
+  void AddLists() {
+    std::vector<std::vector<int>> children(sections_.size());
+    for (size_t s = 1; s < sections_.size(); ++s) {
+      children[static_cast<size_t>(sections_[s].parent)].push_back(static_cast<int>(s));
+    }
+    const size_t room = static_cast<size_t>(std::max(1, options_.rows - kFrameRows - 2));
+    for (size_t s = 0; s < sections_.size(); ++s) {
+      if (children[s].empty()) continue;
+      std::vector<std::pair<int, int>> entries;
+      Collect(children, static_cast<int>(s), 0, 0, room, entries);
+      for (int deepest = 1; deepest < 8 && entries.size() <= room; ++deepest) {
+        std::vector<std::pair<int, int>> deeper;
+        Collect(children, static_cast<int>(s), 0, deepest, room, deeper);
+        if (deeper.size() > room || deeper.size() == entries.size()) break;
+        entries = std::move(deeper);
+      }
+      std::vector<FlowBlock> blocks;
+      FlowBlock label;
+      label.kind = FlowBlock::Kind::kParagraph;
+      label.runs.push_back({s == 0 ? "Contents" : "In this section", true, -1});
+      blocks.push_back(std::move(label));
+      if (entries.size() > room) {
+        FlowBlock flow;
+        for (int c : children[s]) {
+          if (!flow.runs.empty()) flow.runs.push_back({kFootSeparator, false, -1});
+          flow.runs.push_back({sections_[c].heading, false, LinkTo(sections_[c].title)});
+        }
+        blocks.push_back(std::move(flow));
+      }
+      for (size_t e = 0; e < entries.size() && entries.size() <= room; ++e) {
+        const auto [c, depth] = entries[e];
+        FlowBlock entry;
+        entry.kind = FlowBlock::Kind::kParagraph;
+        const std::string indent = Spaces(2 * static_cast<size_t>(depth));
+        entry.first_prefix = indent + kBullet;
+        entry.prefix = indent + "  ";
+        entry.gap_before = e == 0;
+        entry.runs.push_back({sections_[c].heading, false, LinkTo(sections_[c].title)});
+        blocks.push_back(std::move(entry));
+      }
+      Section& section = sections_[s];
+      LayoutNotes notes;
+      const size_t first_page = static_cast<size_t>(std::max(1, options_.rows - kFrameRows));
+      if (LayBlocks(section.blocks, width_, notes).size() <= first_page) {
+        section.blocks.insert(section.blocks.end(), blocks.begin(), blocks.end());
+        continue;
+      }
+      const long at = static_cast<long>(std::min(section.top, section.blocks.size()));
+      section.blocks.insert(section.blocks.begin() + at, blocks.begin(), blocks.end());
+      for (Anchor& anchor : node_anchors_) {
+        if (anchor.section == static_cast<int>(s) && anchor.block >= at) {
+          anchor.block += static_cast<int>(blocks.size());
+        }
+      }
+    }
+  }
+
+  // At most size characters, a cut one ending in "...".
+  static std::string Shortened(const std::string& text, size_t size) {
+    if (text.size() <= size) return text;
+    return text.substr(0, size > 3 ? size - 3 : 0) + "...";
+  }
+
+  // Every page's foot: the contents, the section that lists this one, and
+  // where Page Down leads. The next page is the viewer's own step (its
+  // arrow and Page Down), so it costs no link.
+  std::vector<TextRun> Foot(size_t s, size_t k, size_t count) {
+    std::vector<TextRun> runs;
+    size_t used = 0;
+    const auto link = [&](const std::string& text, const std::string& title) {
+      if (!runs.empty()) runs.push_back({kFootSeparator, false, -1}), used += 3;
+      runs.push_back({text, false, LinkTo(title)});
+      used += text.size() + 2;
+    };
+    if (s != 0 || k > 1) link(kContentsText, sections_[0].title);
+    const int parent = sections_[s].parent;
+    if (parent > 0) {
+      link("\x1e " + Shortened(sections_[parent].heading, static_cast<size_t>(width_) / 3),
+           sections_[parent].title);
+    }
+    std::string next;
+    if (k < count) {
+      next = "(" + std::to_string(k + 1) + "/" + std::to_string(count) + ")";
+    } else if (s + 1 < sections_.size()) {
+      next = sections_[s + 1].heading;
+    }
+    if (next.empty()) return runs;
+    const std::string step = kPageDownText;
+    const size_t separator = runs.empty() ? 0 : 3;
+    const size_t width = static_cast<size_t>(width_);
+    if (used + separator + step.size() + 4 > width) return runs;
+    if (!runs.empty()) runs.push_back({kFootSeparator, false, -1});
+    runs.push_back({step + Shortened(next, width - used - separator - step.size()), false, -1});
+    return runs;
   }
 
   void LayOut(ImportedBook& book) {
     LayoutNotes notes;
-    for (Section& section : sections_) {
+    for (size_t s = 0; s < sections_.size(); ++s) {
+      Section& section = sections_[s];
       std::vector<size_t> first_rows;
       const std::vector<LaidRow> body = LayBlocks(section.blocks, width_, notes, &first_rows);
       PagePlan plan;
       plan.title = section.title;
       plan.heading = section.heading;
+      plan.heading_on_first = !section.heading_inline;
       plan.width = width_;
       plan.rows = options_.rows;
-      plan.contents = sections_[0].title;
       plan.unique_title = [this](const std::string& title) { return Unique(title); };
       plan.link_to = [this](const std::string& title) { return LinkTo(title); };
+      plan.foot = [this, s](size_t k, size_t count) { return Foot(s, k, count); };
       std::vector<LaidPage> pages = Paginate(body, plan);
       Placed placed;
       placed.first_rows = std::move(first_rows);
@@ -272,6 +517,16 @@ class Assembler {
       }
       placed_.push_back(std::move(placed));
     }
+    // Every page as tall as the tallest, so that the feet stay on one row
+    // while Page Down reads on from each page to the next.
+    size_t height = 0;
+    for (const LaidPage& page : book.pages) height = std::max(height, page.rows.size());
+    for (LaidPage& page : book.pages) {
+      const auto foot = page.rows.end() - static_cast<long>(page.foot_rows);
+      if (page.foot_rows > 0) page.rows.insert(foot, height - page.rows.size(), LaidRow{});
+      page.continues = true;
+    }
+    if (!book.pages.empty()) book.pages.back().continues = false;
   }
 
   std::string TitleAt(const Anchor& anchor) const {
@@ -324,9 +579,11 @@ class Assembler {
   Transliterator& transliterator_;
   Diagnostics& diagnostics_;
 
+  std::vector<Node> nodes_;
+  std::vector<int> node_of_part_;
+  std::vector<int> file_roots_;  // nodes
   std::vector<Section> sections_;
-  std::vector<int> file_roots_;
-  std::vector<Anchor> part_anchors_;  // where each part of the document landed
+  std::vector<Anchor> node_anchors_;  // where each node's heading landed
   std::vector<std::optional<Anchor>> resolved_;
   std::vector<std::string> targets_;
   std::map<std::string, int> title_links_;

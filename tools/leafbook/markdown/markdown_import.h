@@ -19,7 +19,9 @@ namespace leafwell {
 struct MarkdownOptions {
   int columns = 76;     // inside the frame
   int rows = 23;        // at most, inside the frame
-  int split_level = 2;  // headings of this level and above start pages
+  // Headings of this level and above start pages; 0: a section's
+  // sub-headings start pages where it would run over more than a few.
+  int split_level = 0;
 };
 
 struct ImportedBook {

@@ -1,9 +1,10 @@
 // Real documents: the Markdown files Debian packages install under
 // /usr/share/doc (gzipped ones too), which nobody here wrote, and this
 // project's README. Each must import without an error and build into a
-// book that check finds sound, whose every page is reached from page 1 by
-// links, whose rows fit their windows, and whose pages hold every word of
-// the document's text in the document's order.
+// book that check finds sound, that Page Down reads from page 1 to its end
+// in the document's order, whose every heading is a few key presses from
+// the contents, whose rows fit their windows, and whose pages hold every
+// word of the document's text in the document's order.
 #include <gtest/gtest.h>
 #include <md4c.h>
 #include <zlib.h>
@@ -16,6 +17,7 @@
 #include "codepage/text.h"
 #include "tests/tools/leafbook/markdown_test_support.h"
 #include "tools/leafbook/layout/layout.h"
+#include "tools/leafbook/markdown/markdown_assembler.h"
 #include "tools/leafbook/markdown/markdown_text.h"
 #include "tools/leafbook/markdown/transliteration.h"
 
@@ -68,23 +70,16 @@ class WordCollector {
   DocWords Collect(const std::string& markdown) {
     MD_PARSER parser{};
     parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
-    parser.enter_block = [](MD_BLOCKTYPE type, void* detail, void* self) {
+    parser.enter_block = [](MD_BLOCKTYPE type, void*, void* self) {
       auto& me = *static_cast<WordCollector*>(self);
       if (type == MD_BLOCK_TABLE) ++me.tables_;
       if (type == MD_BLOCK_HTML) ++me.html_;
-      if (type == MD_BLOCK_H) {
-        // The first heading, of level 1, is the book's title: shown first,
-        // above whatever the document has before it.
-        me.in_title_ = !me.heading_seen_ && static_cast<MD_BLOCK_H_DETAIL*>(detail)->level == 1;
-        me.heading_seen_ = true;
-      }
       return 0;
     };
     parser.leave_block = [](MD_BLOCKTYPE type, void*, void* self) {
       auto& me = *static_cast<WordCollector*>(self);
       if (type == MD_BLOCK_TABLE) --me.tables_;
       if (type == MD_BLOCK_HTML) --me.html_;
-      if (type == MD_BLOCK_H) me.in_title_ = false;
       return 0;
     };
     parser.enter_span = [](MD_SPANTYPE, void*, void*) { return 0; };
@@ -94,7 +89,6 @@ class WordCollector {
       return 0;
     };
     md_parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, this);
-    words_.ordered.insert(words_.ordered.begin(), title_.begin(), title_.end());
     return words_;
   }
 
@@ -110,20 +104,20 @@ class WordCollector {
         continue;
       }
       if (word.empty()) continue;
-      (in_title_ ? title_ : tables_ > 0 ? words_.anywhere : words_.ordered).push_back(word);
+      (tables_ > 0 ? words_.anywhere : words_.ordered).push_back(word);
       word.clear();
     }
   }
 
   Transliterator transliterator_;
   int tables_ = 0, html_ = 0;
-  bool heading_seen_ = false, in_title_ = false;
-  std::vector<std::string> title_;
   DocWords words_;
 };
 
-bool IsFootLink(const std::string& text) {
-  return text == kPreviousText || text == kNextText || text == kContentsText;
+// The foot row the import gives every page: the contents, the section
+// above, where Page Down leads.
+bool IsFoot(const std::string& row) {
+  return row.rfind(kContentsText, 0) == 0 || row.rfind(kPageDownText, 0) == 0;
 }
 
 // A continued section's later pages repeat its heading: "Title (2/3)".
@@ -178,14 +172,9 @@ std::string BookStream(const RawBook& book, bool column_wise) {
   for (size_t p = 0; p < book.pages.size(); ++p) {
     std::vector<std::string> rows = ShownRows(book, p);
     const auto blank = [](const std::string& row) { return row.empty(); };
-    bool foot = false;
-    for (const PageLinkRecord& link : book.pages[p].links) {
-      if (link.link_number >= 1 && link.link_number <= book.links.size() &&
-          IsFootLink(book.links[link.link_number - 1].text)) {
-        foot = true;
-      }
-    }
-    if (foot) rows.erase(std::find_if(rows.rbegin(), rows.rend(), blank).base() - 1, rows.end());
+    while (!rows.empty() && rows.back().empty()) rows.pop_back();
+    if (!rows.empty() && IsFoot(rows.back()))
+      rows.erase(std::find_if(rows.rbegin(), rows.rend(), blank).base() - 1, rows.end());
     size_t first = 0;
     if (IsContinuation(book.pages[p].title)) {
       first = static_cast<size_t>(std::find_if(rows.begin(), rows.end(), blank) - rows.begin());
@@ -203,24 +192,33 @@ std::string BookStream(const RawBook& book, bool column_wise) {
   return stream;
 }
 
-std::vector<bool> ReachedByLinks(const RawBook& book) {
-  std::vector<bool> reached(book.pages.size(), false);
+// The fewest key presses that lead from page 1 to each page: Enter on a
+// link, or Page Down where the page goes on (choosing the link is not
+// counted). -1: never reached.
+std::vector<int> Presses(const RawBook& book) {
+  std::vector<int> presses(book.pages.size(), -1);
   std::queue<size_t> next;
-  reached[0] = true;
+  presses[0] = 0;
   next.push(0);
+  const auto reach = [&](size_t from, size_t target) {
+    if (target < 1 || target > book.pages.size() || presses[target - 1] >= 0) return;
+    presses[target - 1] = presses[from] + 1;
+    next.push(target - 1);
+  };
   while (!next.empty()) {
     const size_t page = next.front();
     next.pop();
     for (const PageLinkRecord& link : book.pages[page].links) {
       if (link.link_number < 1 || link.link_number > book.links.size()) continue;
-      const size_t target = book.links[link.link_number - 1].record.target_page;
-      if (target < 1 || target > book.pages.size() || reached[target - 1]) continue;
-      reached[target - 1] = true;
-      next.push(target - 1);
+      reach(page, book.links[link.link_number - 1].record.target_page);
     }
+    if (book.pages[page].record.next_page_flag != 0) reach(page, page + 2);
   }
-  return reached;
+  return presses;
 }
+
+// At most this many presses from the contents to any heading's page.
+constexpr int kMostPresses = 6;
 
 // What is wrong with the book made of one document; empty when nothing.
 std::string Judge(const std::string& path, const std::string& markdown) {
@@ -234,9 +232,18 @@ std::string Judge(const std::string& path, const std::string& markdown) {
       problems << "check: " << d.message << "\n";
     }
   }
-  const std::vector<bool> reached = ReachedByLinks(book);
+  const std::vector<int> presses = Presses(book);
   for (size_t p = 0; p < book.pages.size(); ++p) {
-    if (!reached[p]) problems << "page " << p + 1 << " is not reached by links\n";
+    if (presses[p] < 0) problems << "page " << p + 1 << " is not reached\n";
+    if (!IsContinuation(book.pages[p].title) && presses[p] > kMostPresses) {
+      problems << "page " << p + 1 << " (" << Cp437ToUtf8(book.pages[p].title) << ") is "
+               << presses[p] << " presses from the contents\n";
+    }
+    // Page Down reads on from every page but the last.
+    if ((book.pages[p].record.next_page_flag != 0) != (p + 1 < book.pages.size())) {
+      problems << "page " << p + 1 << ": Page Down "
+               << (p + 1 < book.pages.size() ? "stops here" : "goes past the end") << "\n";
+    }
     for (const std::string& row : ShownRows(book, p)) {
       if (row.size() + 1 > book.pages[p].columns()) {
         problems << "page " << p + 1 << ": a row of " << row.size() << " in "
