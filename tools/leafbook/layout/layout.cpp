@@ -472,8 +472,9 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
       pages.push_back(std::move(page));
       continue;
     }
-    // Every page's foot on the same row.
-    if (page.rows.size() < rows - foot + 1) page.rows.resize(rows - foot + 1);
+    // Every page's foot on the same row (a window too low for its foot
+    // gives pages taller than it, which the caller reports).
+    if (page.rows.size() + foot < rows + 1) page.rows.resize(rows + 1 - foot);
     std::vector<TextRun> nav;
     const auto add = [&](const char* text, const std::string& target) {
       if (!nav.empty()) nav.push_back({kFootSeparator, false, -1});

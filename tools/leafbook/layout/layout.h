@@ -106,7 +106,8 @@ struct LaidPage {
 
 // The section's rows on as many pages as they need. More than one page:
 // each is numbered in its heading and ends with links to the previous and
-// next page and to the contents.
+// next page and to the contents. A window lower than a heading, a row of
+// text and the foot gives pages with more rows than plan.rows.
 std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan& plan);
 
 // The link texts of the foot row, code page 437.

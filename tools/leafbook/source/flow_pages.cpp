@@ -72,8 +72,26 @@ class PageFlow {
       return static_cast<int>(links_.size()) - 1;
     };
     links_ = page_.links;
+    const std::vector<LaidPage> laid = Paginate(body, plan);
+    size_t needed = 0;
+    for (const LaidPage& part : laid) needed = std::max(needed, part.rows.size());
+    if (laid.size() > 1 && needed > static_cast<size_t>(plan.rows)) {
+      diagnostics.Error(page_.title.where,
+                        "the page \"" + page_.title.value + "\" goes on over " +
+                            std::to_string(laid.size()) + " pages, and each needs " +
+                            std::to_string(needed) +
+                            " rows for its heading, its text and the links at its foot; "
+                            "its window has " +
+                            std::to_string(plan.rows) + ": make the window taller");
+      // The page stays, for the links to it, without the rows that cannot
+      // be laid out.
+      SourcePage kept = page_;
+      kept.rows.clear();
+      kept.links.clear();
+      return {kept};
+    }
     std::vector<SourcePage> out;
-    for (const LaidPage& laid : Paginate(body, plan)) out.push_back(Page(laid));
+    for (const LaidPage& part : laid) out.push_back(Page(part));
     return out;
   }
 

@@ -82,6 +82,30 @@ TEST(FlowPagesTest, APlacedLinkHasNoPlaceOnAFlowPage) {
       << built.Messages();
 }
 
+// The fuzzer's inputs: windows too low for a continued page's foot. Each is
+// refused with the page and the rows it needs, not a failure of the tool.
+TEST(FlowPagesTest, AWindowTooLowForTheFootIsAnErrorAtThePage) {
+  const struct {
+    const char* file;
+    const char* message;
+  } cases[] = {
+      {"flow_foot_wraps_in_a_narrow_window.book",
+       "book.txt:1:1: error: the page \"T\" goes on over 9 pages, and each needs 3 rows"},
+      {"flow_window_of_one_row.book", "book.txt:1:1: error: the page \"T\" goes on over 4 pages"},
+      {"flow_by_default_in_one_row.book", "book.txt:3:1: error: the page \"A\""},
+      {"flow_foot_three_rows_in_two.book", "book.txt:3:1: error: the page \"T\""},
+      {"flow_kept_rows_in_a_placed_window.book", "its window has 2: make the window taller"},
+  };
+  for (const auto& c : cases) {
+    ScratchFolder folder;
+    const Built built = BuildText(folder, ReadText(std::string(LEAFWELL_SOURCE_DIR) +
+                                                   "/fuzz/regressions/source_parser/" + c.file));
+    EXPECT_FALSE(built.ok) << c.file;
+    EXPECT_NE(built.Messages().find(c.message), std::string::npos) << c.file << built.Messages();
+    EXPECT_EQ(built.Messages().find("rows of text"), std::string::npos) << built.Messages();
+  }
+}
+
 TEST(FlowPagesTest, PagesWithoutFlowBuildToTheSameBytes) {
   const std::string pages = "= One\nSome text, [on](Two).\n\n= Two\n  Indented *row*.\n";
   ScratchFolder folder;
