@@ -11,14 +11,18 @@ namespace leafwell {
 namespace {
 
 int g_pipe[2] = {-1, -1};
+bool g_held = false, g_installed = false;
+sigset_t g_before;  // the mask before Hold
 volatile sig_atomic_t g_can_suspend = 0;
 volatile sig_atomic_t g_in_frame = 0;      // a frame is being written
 volatile sig_atomic_t g_stop_pending = 0;  // a stop came during it
 
 // Every signal whose default action ends the process (SIGKILL cannot be
-// caught; SIGPIPE is ignored, see Install), the real-time ones included.
-constexpr int kFatal[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGSEGV, SIGBUS,    SIGABRT,
-                          SIGFPE,    SIGILL,  SIGTRAP, SIGSYS,  SIGUSR1, SIGUSR2,   SIGALRM,
+// caught; SIGPIPE is ignored, see Install), the real-time ones included:
+// the faults, which blocking cannot hold and which are handled from the
+// start, and the others.
+constexpr int kCrash[] = {SIGSEGV, SIGBUS, SIGABRT, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+constexpr int kFatal[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
                           SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT, SIGIO};
 
 // Room for the crash handler when the stack itself overflowed.
@@ -100,31 +104,47 @@ bool HandleUnlessIgnored(int signal_number, void (*handler)(int), int flags) {
 
 }  // namespace
 
-bool SignalWatch::Install() {
-  if (pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) != 0) return false;
+void SignalWatch::Hold() {
+  if (g_held) return;
   stack_t stack = {};
   stack.ss_sp = g_alternate_stack;
   stack.ss_size = sizeof g_alternate_stack;
   sigaltstack(&stack, nullptr);
-  sigset_t installing, before;
-  sigemptyset(&installing);
-  for (int signal_number : kFatal) sigaddset(&installing, signal_number);
+  for (int signal_number : kCrash) HandleUnlessIgnored(signal_number, OnFatal, SA_ONSTACK);
+  sigset_t holding;
+  sigemptyset(&holding);
+  for (int signal_number : kFatal) sigaddset(&holding, signal_number);
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
-    sigaddset(&installing, signal_number);
+    sigaddset(&holding, signal_number);
   }
-  sigaddset(&installing, SIGTSTP);
-  sigprocmask(SIG_BLOCK, &installing, &before);
+  for (int signal_number : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&holding, signal_number);
+  sigprocmask(SIG_BLOCK, &holding, &g_before);
+  g_held = true;
+}
+
+bool SignalWatch::Install() {
+  if (g_installed) return true;
+  Hold();
+  g_installed = true;
+  const bool piped = pipe2(g_pipe, O_NONBLOCK | O_CLOEXEC) == 0;
   for (int signal_number : kFatal) HandleUnlessIgnored(signal_number, OnFatal, SA_ONSTACK);
   for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
     HandleUnlessIgnored(signal_number, OnFatal, SA_ONSTACK);
   }
   if (HandleUnlessIgnored(SIGTSTP, OnStop, 0)) g_can_suspend = 1;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
   Handle(SIGCONT, OnContinue, SA_RESTART);
   Handle(SIGWINCH, OnResize, SA_RESTART);
   // Standard output may be a pipe that closes early: the pages still show.
   signal(SIGPIPE, SIG_IGN);
-  return true;
+  // What came while held is handled now.
+  sigprocmask(SIG_SETMASK, &g_before, nullptr);
+  return piped;
+}
+
+void SignalWatch::Release() {
+  if (!g_held || g_installed) return;
+  g_held = false;
+  sigprocmask(SIG_SETMASK, &g_before, nullptr);
 }
 
 int SignalWatch::fd() { return g_pipe[0]; }

@@ -13,9 +13,17 @@ class SignalWatch {
   static constexpr char kResized = 'W';
   static constexpr char kContinued = 'C';
 
+  // Blocks the signals the watch handles until Install, so that one that
+  // comes meanwhile waits instead of acting: the first frame goes out
+  // before the 60-odd handlers go in. Call first.
+  static void Hold();
   // Installs the handlers (leaving alone any signal the parent ignores, as
-  // nohup and background jobs expect). Call once.
+  // nohup and background jobs expect), then lets the held signals in. Again
+  // does nothing.
   static bool Install();
+  // Without Install: the signals back as they were, so that one that came
+  // meanwhile acts as it would have (the exit status tells of it).
+  static void Release();
   // The read end of the self-pipe, non-blocking.
   static int fd();
   // Whether the program may stop itself (SIGTSTP is not ignored).

@@ -1,8 +1,8 @@
 #include "host/terminal/terminal_app.h"
 
 #include <ctype.h>
-#include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -44,10 +44,13 @@ ColourMode ChooseColours() {
 
 // A standard file closed by whoever started the program would be taken by
 // the next descriptor it opens (the terminal, the self-pipe), and the title
-// lines would go there: each closed one is /dev/null instead.
+// lines would go there: each closed one is /dev/null instead. One poll
+// tells of all three (a closed one is POLLNVAL).
 void KeepStandardFilesOpen() {
+  pollfd files[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  if (poll(files, 3, 0) < 0) return;
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    if (!(files[fd].revents & POLLNVAL)) continue;
     const int opened = open("/dev/null", O_RDWR);
     if (opened >= 0 && opened != fd) {  // a lower one was free after all
       dup2(opened, fd);
@@ -129,21 +132,25 @@ int RunViewerInTerminal(const char* program_file, const char* command_tail) {
   const SessionOptions& options = settings.session;
   const MachineConfig& config = settings.machine;
 
-  SignalWatch::Install();
+  // The handlers go in once the first frame is out (the session's Idle).
+  SignalWatch::Hold();
   SimulatedPc pc(config);
   TerminalSession session(pc, options);
   const char* term = getenv("TERM");
+  int exit_code = 1;
   if (session.has_terminal() && !TerminalCanAddressCursor(term)) {
     ByteBuffer message;
     message += "leafwell: needs a terminal that can address the cursor (TERM is ";
     message += term != nullptr && *term != '\0' ? term : "not set";
     message += ")\n";
     [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, message.data(), message.size());
-    return 1;
+  } else {
+    exit_code = RunViewerInSession(pc, session, [&session, program_file](const Viewer* viewer) {
+      session.FollowTitles(viewer != nullptr ? &viewer->CurrentPage : nullptr, program_file);
+    });
   }
-  return RunViewerInSession(pc, session, [&session, program_file](const Viewer* viewer) {
-    session.FollowTitles(viewer != nullptr ? &viewer->CurrentPage : nullptr, program_file);
-  });
+  SignalWatch::Release();
+  return exit_code;
 }
 
 }  // namespace leafwell

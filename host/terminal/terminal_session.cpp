@@ -24,6 +24,7 @@ constexpr uint16_t kSynchronizedOutput = 2026;
 constexpr char kSyncBegin[] = "\x1b[?2026h";
 constexpr char kSyncEnd[] = "\x1b[?2026l";
 constexpr InputEvent kCtrlZ = InputEvent::Key(0x1A, 0x2C);
+constexpr size_t kFrameRoom = 8192;
 // How long after the queries their answers are still awaited: meanwhile an
 // Esc that may begin one waits for its rest until then, not only the 25 ms
 // a key's sequence takes, so that an answer split in transit is neither
@@ -43,6 +44,9 @@ TerminalSession::TerminalSession(SimulatedPc& pc, const SessionOptions& options)
       options_(options),
       renderer_(options.render),
       decoder_(options.render.utf8, *options.render.code_page) {
+  // Room for a whole frame with its modes and questions (about 5 KB in 16
+  // colours), taken once rather than grown by doubling.
+  frame_.reserve(kFrameRoom);
   has_terminal_ = mode_.Open();
   ReadSize();
 }
@@ -53,12 +57,18 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::FollowTitles(const int16_t* current_page, const char* program_file) {
   current_page_ = current_page;
-  if (current_page == nullptr || book_fd_ >= 0) return;
-  book_fd_ = open(program_file, O_RDONLY | O_CLOEXEC);
+  if (current_page != nullptr) program_file_ = program_file;
+}
+
+bool TerminalSession::OpenBookForTitles() {
+  if (book_fd_ >= 0) return true;
+  if (program_file_ == nullptr) return false;
+  book_fd_ = open(program_file_, O_RDONLY | O_CLOEXEC);
   struct stat info;
   if (book_fd_ >= 0 && fstat(book_fd_, &info) == 0) {
     book_size_ = static_cast<uint64_t>(info.st_size);
   }
+  return book_fd_ >= 0;
 }
 
 void TerminalSession::SetCodePage(const CodePage& code_page) {
@@ -207,7 +217,9 @@ void TerminalSession::Answer(const InputEvent& e) {
       // the page.
       ByteBuffer push;
       if (keyboard_protocol_) mode_.EnableKeyboardProtocol(push);
-      if (book_fd_ >= 0) {
+      // The book is opened for its titles only now, not before the first
+      // frame.
+      if (OpenBookForTitles()) {
         mode_.SaveTitle(push);
         titles_ = true;
         AppendTitle(push);
@@ -293,6 +305,9 @@ void TerminalSession::Idle() {
   }
   WatchMouseReset();
   Present();
+  // The first frame is out: the signal handlers go in (the signals held
+  // until now are acted on).
+  SignalWatch::Install();
 
   for (;;) {
     pollfd fds[3] = {

@@ -80,7 +80,10 @@ class TerminalSession {
   bool sync_ = false;               // frames are written between the marks
   bool titles_ = false;             // the terminal takes window titles
   const int16_t* current_page_ = nullptr;
-  int book_fd_ = -1;  // the program file, for the titles
+  // Opens the program file for the titles once; false when it cannot.
+  bool OpenBookForTitles();
+  const char* program_file_ = nullptr;  // holds the book, for the titles
+  int book_fd_ = -1;                    // the program file once opened
   uint64_t book_size_ = 0;
   int titled_page_ = -1;  // the page the window title shows
   // Appends the window title of the page on screen when it changed.

@@ -299,6 +299,29 @@ TEST_F(TerminalProgramTest, EveryWayOutLeavesTheTerminalAsItWas) {
   }
 }
 
+// The handlers go in after the first frame; a signal that comes before,
+// while the program starts, waits for them and is not lost.
+TEST_F(TerminalProgramTest, ASignalDuringStartUpStillRestoresAndEndsByIt) {
+  for (const int signal_number : {SIGTERM, SIGUSR1, SIGWINCH}) {
+    SCOPED_TRACE(signal_number);
+    PtyProgram program(Options());
+    kill(program.pid(), signal_number);
+    if (signal_number == SIGWINCH) {  // ignored by default: the frame is drawn
+      ExpectShowsFrame(program);
+      program.Send("\x1b");
+    }
+    int status = 0;
+    ASSERT_TRUE(program.WaitStatus(status)) << "the program did not end";
+    if (signal_number == SIGWINCH) {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    } else {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number)
+          << "the exit status hides the signal: " << status;
+    }
+    ExpectRestored(program);
+  }
+}
+
 TEST_F(TerminalProgramTest, CtrlZSuspendsAndContinuingRedraws) {
   PtyProgram program(Options());
   ExpectShowsFrame(program);
