@@ -17,8 +17,13 @@ constexpr char kUsage[] =
     "\n"
     "leafwell is the Leafwell viewer without a book. A book is built onto it\n"
     "with 'leafbook build SOURCE -o PROGRAM'; PROGRAM then shows the book's\n"
-    "pages in this terminal ('PROGRAM /B' in monochrome colours). See\n"
-    "leafwell(1) and leafbook(1).\n";
+    "pages in this terminal ('PROGRAM /B' in monochrome colours).\n"
+    "\n"
+    "Keys in a book: Tab and the arrows choose a link, Enter follows it,\n"
+    "Page Down goes on, Page Up goes back, Home goes to the first page,\n"
+    "/ finds text (F3 the next place), F1 shows the index of the titles,\n"
+    "Esc leaves. The mouse: a click follows a link, the wheel turns pages,\n"
+    "the right button leaves. See leafwell(1) and leafbook(1).\n";
 
 constexpr char kVersion[] = "leafwell (Leafwell) " LEAFWELL_VERSION "\n";
 

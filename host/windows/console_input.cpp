@@ -121,9 +121,20 @@ bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke) {
 }
 
 int MouseTranslator::Translate(const ConsoleMouse& mouse, MouseAction (&out)[kMaxEvents]) {
-  if (mouse.flags & (kWheeled | kHorizontalWheeled)) return 0;
+  if (mouse.flags & kHorizontalWheeled) return 0;
   const auto column = static_cast<uint16_t>(mouse.column < 0 ? 1 : mouse.column + 1);
   const auto row = static_cast<uint16_t>(mouse.row < 0 ? 1 : mouse.row + 1);
+  if (mouse.flags & kWheeled) {
+    // The high word of the button state: positive when turned away from the
+    // user, which is up the page.
+    constexpr int32_t kNotch = 120;
+    wheel_ += static_cast<int16_t>(mouse.buttons >> 16);
+    const int32_t notches = wheel_ / kNotch;
+    wheel_ -= notches * kNotch;
+    if (notches == 0) return 0;
+    out[0] = MouseAction{MouseAction::Kind::kWheel, 0, column, row, static_cast<int16_t>(-notches)};
+    return 1;
+  }
   int count = 0;
   out[count++] = MouseAction{MouseAction::Kind::kMove, 0, column, row};
   for (uint8_t button = 0; button < 3; ++button) {

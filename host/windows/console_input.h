@@ -48,10 +48,11 @@ inline constexpr uint16_t kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkEs
 
 // A mouse action for the PC's driver, at a 1-based cell of the console.
 struct MouseAction {
-  enum class Kind : uint8_t { kMove, kPress, kRelease };
+  enum class Kind : uint8_t { kMove, kPress, kRelease, kWheel };
   Kind kind = Kind::kMove;
   uint8_t button = 0;  // kPress, kRelease: 0 left, 1 right, 2 middle (the driver's numbers)
   uint16_t column = 1, row = 1;
+  int16_t notches = 0;  // kWheel: positive toward the user (down the page)
 
   bool operator==(const MouseAction&) const = default;
 };
@@ -66,8 +67,8 @@ bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke);
 
 // Mouse records to driver actions: the button state in each record is
 // compared with the last one seen, so each change becomes one press or
-// release, after a move to the record's cell. The wheel has no PC
-// counterpart and is dropped.
+// release, after a move to the record's cell. The wheel's turns (120 a
+// notch, finer ones added up) become notches; its sideways turns are dropped.
 class MouseTranslator {
  public:
   static constexpr int kMaxEvents = 4;  // a move and three buttons
@@ -80,6 +81,7 @@ class MouseTranslator {
  private:
   uint32_t buttons_ = 0;
   uint16_t column_ = 1, row_ = 1;  // the last record's cell, 1-based
+  int32_t wheel_ = 0;              // turned but less than a notch, in 1/120 notches
 };
 
 }  // namespace leafwell

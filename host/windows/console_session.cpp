@@ -199,6 +199,10 @@ void ConsoleSession::Present(bool everything) {
 bool ConsoleSession::DeliverMouse(const MouseAction* actions, int count) {
   for (int i = 0; i < count; ++i) {
     const MouseAction& e = actions[i];
+    if (e.kind == MouseAction::Kind::kWheel) {
+      pc_.TurnMouseWheel(e.notches);
+      continue;
+    }
     pc_.MoveMouseToCell(static_cast<uint16_t>(e.column - 1), static_cast<uint16_t>(e.row - 1));
     if (e.kind == MouseAction::Kind::kPress) pc_.SetMouseButton(e.button, true);
     if (e.kind == MouseAction::Kind::kRelease) pc_.SetMouseButton(e.button, false);

@@ -123,6 +123,9 @@ MouseAction Press(uint8_t button, uint16_t column, uint16_t row) {
 MouseAction Release(uint8_t button, uint16_t column, uint16_t row) {
   return MouseAction{MouseAction::Kind::kRelease, button, column, row};
 }
+MouseAction Wheel(int16_t notches, uint16_t column, uint16_t row) {
+  return MouseAction{MouseAction::Kind::kWheel, 0, column, row, notches};
+}
 constexpr uint8_t kLeft = 0, kRight = 1, kMiddle = 2;
 
 ConsoleMouse At(int16_t column, int16_t row, uint32_t buttons, uint32_t flags = 0) {
@@ -151,7 +154,12 @@ TEST(ConsoleMouse, ButtonChangesBecomePressesAndReleases) {
        {At(5, 5, kLeftButton), At(5, 5, 0), At(5, 5, kLeftButton, kDoubleClick)},
        {Move(6, 6), Press(kLeft, 6, 6), Move(6, 6), Release(kLeft, 6, 6), Move(6, 6),
         Press(kLeft, 6, 6)}},
-      {"wheel dropped", {At(2, 2, 0x00780000, kWheeled)}, {}},
+      {"wheel up a notch", {At(2, 2, 0x00780000, kWheeled)}, {Wheel(-1, 3, 3)}},
+      {"wheel down two", {At(2, 2, 0xFF100000, kWheeled)}, {Wheel(2, 3, 3)}},
+      {"fine turns add up to a notch",
+       {At(2, 2, 0xFFC40000, kWheeled), At(2, 2, 0xFFC40000, kWheeled)},
+       {Wheel(1, 3, 3)}},
+      {"the wheel sideways is dropped", {At(2, 2, 0x00780000, kHorizontalWheeled)}, {}},
   };
   for (const MouseCase& c : cases) {
     MouseTranslator translator;

@@ -122,6 +122,45 @@ TEST_F(WindowsProgram, ShowsTheBookFollowsKeysAndLeavesWithTheScreenBack) {
   EXPECT_EQ(Lines(console.Screen()), (std::vector<std::string>{kTitle, kNotice}));
 }
 
+// The pane's text leaves out the blanks at a row's end, which the search's
+// prompt row holds.
+std::string WithoutTrailingBlanks(const std::string& text) {
+  std::string out;
+  std::stringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    out += line + "\n";
+  }
+  return out;
+}
+
+TEST_F(WindowsProgram, FindsTextAndShowsTheIndex) {
+  WineConsole console(handbook_, "", dir_.path());
+  const std::string first = Rendered(handbook_);
+  ASSERT_EQ(console.WaitForScreen(first), first);
+  struct Step {
+    std::vector<std::string> keys;
+    std::string played;
+  } const steps[] = {
+      // A word on a late page only: the search's prompt, then the page.
+      {{"/", "wrapped"}, "/ w r a p p e d"},
+      {{"Enter"}, "/ w r a p p e d Enter"},
+      {{"F3"}, "/ w r a p p e d Enter F3"},
+      {{"F1"}, "/ w r a p p e d Enter F3 F1"},
+      {{"Down", "Enter"}, "/ w r a p p e d Enter F3 F1 Down Enter"},
+      {{"PPage", "PPage"}, "/ w r a p p e d Enter F3 F1 Down Enter PgUp PgUp"},
+  };
+  for (const Step& step : steps) {
+    console.SendKeys(step.keys);
+    const std::string expected = WithoutTrailingBlanks(Rendered(handbook_, step.played));
+    EXPECT_EQ(console.WaitForScreen(expected, std::chrono::seconds(5)), expected) << step.played;
+    const std::string colours = RenderedAttributes(handbook_, step.played);
+    EXPECT_EQ(console.WaitForAttributes(colours), colours) << step.played;
+  }
+  console.SendKeys({"Escape"});
+  EXPECT_EQ(console.WaitForExit(), 0);
+}
+
 TEST_F(WindowsProgram, AttachMovesABookOntoTheWindowsViewer) {
   // The handbook from a program made for another viewer, moved behind
   // LEAFWELL.EXE: the same pages.
