@@ -19,7 +19,8 @@ carries already is dropped; PROGRAM's NameRecord is kept as it is.
 
 Options:
   --viewer PROGRAM   the viewer program to attach to: a file, or terminal,
-                     dos or windows for a viewer installed with leafbook
+                     dos or windows for a viewer built or installed with
+                     leafbook
   -o OUT             the program file to write (replaced only on success;
                      - for standard output)
   -h, --help         this text
@@ -40,9 +41,12 @@ int AttachCommand(const Arguments& args) {
   InputFiles inputs;
   std::vector<uint8_t> carrier, viewer, out;
   std::string error;
-  if (!inputs.Read(line.positional[0], carrier, error) ||
-      !inputs.Read(ViewerPath(line.get("--viewer")), viewer, error)) {
+  if (!inputs.Read(line.positional[0], carrier, error)) {
     Complain(std::cerr, "attach", error);
+    return kExitInput;
+  }
+  if (!inputs.Read(ViewerPath(line.get("--viewer")), viewer, error)) {
+    Complain(std::cerr, "attach", error + MissingViewerNote(line.get("--viewer")));
     return kExitInput;
   }
   const std::span<const uint8_t> program(viewer.data(), ProgramPartSize(viewer));

@@ -29,10 +29,10 @@ that nothing leads to and links that share a first letter are warned about.
 Options:
   -o OUT             the program file to write (replaced only on success;
                      - for standard output)
-  --viewer PROGRAM   the viewer program to attach to: a file, or one of the
-                     viewers installed with leafbook, terminal (leafwell
-                     beside leafbook, the default), dos or windows; a book
-                     it carries already is dropped
+  --viewer PROGRAM   the viewer program to attach to: a file, or a viewer's
+                     name: terminal (leafwell beside leafbook, the default),
+                     dos or windows (built in leafbook's build tree, or
+                     installed with it); a book it carries already is dropped
   -h, --help         this text
 
 Exit status: 0 built, 1 a problem with the source or the viewer, 2 bad usage.
@@ -57,7 +57,8 @@ int BuildCommand(const Arguments& args) {
   InputFiles inputs;
   std::vector<uint8_t> viewer;
   if (!inputs.Read(viewer_path, viewer, error)) {
-    Complain(std::cerr, "build", "the viewer program: " + error);
+    Complain(std::cerr, "build",
+             "the viewer program: " + error + MissingViewerNote(line.get("--viewer")));
     return kExitInput;
   }
   Diagnostics diagnostics;

@@ -29,9 +29,9 @@ Add ?mono to the page's address for monochrome colours, as with /B.
 
 Options:
   -o PAGE.html     the page to write (- for standard output)
-  --viewer PAGE    the web viewer's page (default: leafwell-web.html beside
-                   leafbook, else the one installed with it, else
-                   build-web/leafwell-web.html beside its build folder)
+  --viewer PAGE    the web viewer's page (default: web, the one built in
+                   leafbook's build tree, build-web/leafwell-web.html, or
+                   the one installed with leafbook)
   --font PSF       an 8x16 PSF font file (default: the font built into
                    leafbook, which render uses too)
   --mouse on|off   the mouse switch; by default the one in FILE's NameRecord
@@ -101,10 +101,11 @@ int ExportWeb(const Arguments& args) {
     Complain(std::cerr, "export", error);
     return kExitInput;
   }
-  const std::string viewer_path = line.get("--viewer", DefaultWebViewerPath());
+  const std::string viewer = line.get("--viewer", "web");
+  const std::string viewer_path = ViewerPath(viewer);
   std::vector<uint8_t> page;
   if (!inputs.Read(viewer_path, page, error)) {
-    Complain(std::cerr, "export", error + " (build the web viewer with scripts/build-web)");
+    Complain(std::cerr, "export", error + MissingViewerNote(viewer));
     return kExitInput;
   }
   parts.viewer_page.assign(page.begin(), page.end());

@@ -63,7 +63,7 @@ int UnpackCommand(const Arguments& args) {
     const std::span<const uint8_t> plain(viewer.data(), ProgramPartSize(viewer));
     name_record = NameRecordAgainst(program, plain);
   } else if (line.has("--viewer")) {
-    Complain(std::cerr, "unpack", viewer_error);
+    Complain(std::cerr, "unpack", viewer_error + MissingViewerNote(line.get("--viewer")));
     return kExitInput;
   }
   const UnpackResult unpacked = UnpackBook(*book, name_record);

@@ -20,18 +20,6 @@ constexpr char kBookSlot[] = R"(<script type="application/json" id="leafwell-boo
 
 }  // namespace
 
-std::string DefaultWebViewerPath() {
-  const std::string tool_folder = ToolFolder();
-  if (tool_folder.empty()) return "leafwell-web.html";
-  const fs::path folder(tool_folder);
-  std::error_code code;
-  const fs::path beside = folder / "leafwell-web.html";
-  if (fs::exists(beside, code)) return beside.string();
-  const std::string installed = ViewerPath("web");
-  if (fs::exists(installed, code)) return installed;
-  return (folder.parent_path() / "build-web" / "leafwell-web.html").string();
-}
-
 std::vector<uint8_t> Gzip(std::span<const uint8_t> bytes) {
   z_stream stream{};
   // 15 window bits, plus 16 for the gzip wrapper.

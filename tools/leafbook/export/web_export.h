@@ -13,11 +13,6 @@
 
 namespace leafwell {
 
-// The web viewer's page: beside this tool, else installed with it (the
-// viewer "web"), else in the web build's folder beside this tool's build
-// folder (build-web/ beside build/).
-std::string DefaultWebViewerPath();
-
 // The book bytes that travel. A book that can be moved goes alone, its
 // positions counted from its header; one too damaged to move goes as it
 // lies from its header (or its trailer) on, with the count of bytes in

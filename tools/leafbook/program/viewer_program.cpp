@@ -67,21 +67,67 @@ std::string DefaultViewerPath() {
   return (std::filesystem::path(folder) / "leafwell").string();
 }
 
-// LEAFBOOK_DATA_FROM_BIN, the data folder relative to the programs' folder,
-// comes from the build's install layout.
+namespace {
+
+namespace fs = std::filesystem;
+
+// The viewers leafbook knows by name besides the terminal one. The build
+// defines where they lie: LEAFBOOK_DATA_FROM_BIN, the install's data folder
+// relative to its programs' folder; LEAFBOOK_BUILD_FOLDER, where this
+// leafbook was built; LEAFBOOK_BUILT_*, where this tree's builds put each.
+struct NamedViewer {
+  const char* name;
+  const char* what;       // for messages
+  const char* installed;  // under the install's data folder
+  const char* built;      // in this source tree
+  const char* script;     // what builds it
+};
+constexpr NamedViewer kNamedViewers[] = {
+    {"dos", "DOS viewer", "dos/LEAFWELL.EXE", LEAFBOOK_BUILT_DOS, "scripts/build-dos"},
+    {"windows", "Windows viewer", "windows/LEAFWELL.EXE", LEAFBOOK_BUILT_WINDOWS,
+     "scripts/build-windows"},
+    {"web", "web viewer", "web/leafwell-web.html", LEAFBOOK_BUILT_WEB, "scripts/build-web"},
+};
+
+const NamedViewer* Named(const std::string& given) {
+  for (const NamedViewer& viewer : kNamedViewers) {
+    if (given == viewer.name) return &viewer;
+  }
+  return nullptr;
+}
+
+// Whether this leafbook is the one in the build tree it was built in, not
+// an installed (or copied) one.
+bool InBuildTree() {
+  const std::string folder = ToolFolder();
+  std::error_code code;
+  return !folder.empty() && fs::equivalent(folder, LEAFBOOK_BUILD_FOLDER, code);
+}
+
+}  // namespace
+
 std::string ViewerPath(const std::string& given) {
   if (given.empty() || given == "terminal") return DefaultViewerPath();
-  std::error_code code;
-  if (std::filesystem::exists(given, code)) return given;
-  const char* file = given == "dos"       ? "dos/LEAFWELL.EXE"
-                     : given == "windows" ? "windows/LEAFWELL.EXE"
-                     : given == "web"     ? "web/leafwell-web.html"
-                                          : nullptr;
+  const NamedViewer* viewer = Named(given);
+  if (!viewer) return given;
+  if (InBuildTree()) return viewer->built;
   const std::string folder = ToolFolder();
-  if (!file || folder.empty()) return given;
-  return (std::filesystem::path(folder) / LEAFBOOK_DATA_FROM_BIN / file)
+  if (folder.empty()) return given;
+  return (fs::path(folder) / LEAFBOOK_DATA_FROM_BIN / viewer->installed)
       .lexically_normal()
       .string();
+}
+
+std::string MissingViewerNote(const std::string& given) {
+  const NamedViewer* viewer = Named(given);
+  std::error_code code;
+  if (!viewer || fs::exists(ViewerPath(given), code)) return "";
+  if (InBuildTree()) {
+    return std::string("; no ") + viewer->what + " is built in this tree yet: " + viewer->script +
+           " builds it";
+  }
+  return std::string("; no ") + viewer->what + " was installed with leafbook: build it with " +
+         viewer->script + " in Leafwell's source, then install again";
 }
 
 }  // namespace leafwell

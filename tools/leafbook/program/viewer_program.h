@@ -42,17 +42,22 @@ std::string ToolFolder();
 // The viewer program beside this tool: "leafwell" in its directory.
 std::string DefaultViewerPath();
 
-// The program file for the value of --viewer ("" for the default): a path,
-// or the name of a viewer installed with leafbook:
-//   terminal  leafwell beside leafbook (the default: the build folder, or
-//             bin/ of an install)
-//   dos       DATA/dos/LEAFWELL.EXE, the DOS viewer
-//   windows   DATA/windows/LEAFWELL.EXE, the Windows viewer
-//   web       DATA/web/leafwell-web.html, the web viewer's page
-// where DATA is the install's data folder for Leafwell (share/leafwell),
-// found relative to leafbook's own file, so an install may be moved whole.
-// A file that exists under the given name wins over a viewer's name; a
-// named viewer that is not installed gives the path where it would be.
+// The program file for the value of --viewer ("" for the default). The
+// words terminal, dos, windows and web name viewers:
+//   terminal  leafwell beside leafbook (the default)
+//   dos       the DOS viewer, LEAFWELL.EXE
+//   windows   the Windows viewer, LEAFWELL.EXE
+//   web       the web viewer's page, leafwell-web.html
+// A leafbook run from its own build tree takes dos, windows and web from
+// the builds beside it (build-dos/, build-windows/, build-web/: the files
+// an install of this tree would take); any other leafbook takes them from
+// the data folder installed with it (share/leafwell/dos/, windows/, web/),
+// found relative to its own file, so that an install may be moved whole.
+// Anything else is a path, never a name: ./dos is the file dos here.
 std::string ViewerPath(const std::string& given);
+
+// For a named viewer whose file is not there, a note for the failure that
+// says which script builds it; "" for a path or a viewer that is there.
+std::string MissingViewerNote(const std::string& given);
 
 }  // namespace leafwell
