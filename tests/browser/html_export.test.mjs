@@ -4,6 +4,7 @@
 // the index against the title order table, no request, no script, and
 // axe-core.
 import assert from 'node:assert/strict';
+import {readdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
@@ -75,6 +76,7 @@ before(async () => {
   books.handbook = process.env.LEAFWELL_HANDBOOK;
   books.links = build('links.book', work.path('links'));
   books.adjacent = build('adjacent.book', work.path('adjacent'));
+  books.numbered = build('numbered.book', work.path('numbered'));
   // Hostile: page 1's window runs off the screen and its first link stands
   // far outside any row; page 3's second link is made to lie on its first.
   books.hostile = damaged(books.links, work.path('hostile'), (bytes, dump) => {
@@ -297,23 +299,78 @@ describe('focus', () => {
 });
 
 describe('the index', () => {
+  const entries = (page) => page.locator('nav.index li a').evaluateAll(
+      (as) => as.map((a) => [a.textContent, a.getAttribute('href')]));
+
   for (const name of ['handbook', 'links']) {
-    test(`${name}: every title in the title order table's order`, async () => {
-      const titles = dumps[name].title_order.map((n) => dumps[name].pages[n - 1].title);
-      const hrefs = dumps[name].title_order.map((n) => `#page-${n}`);
-      const page = await open(fileUrl(single[name]));
-      assert.deepEqual(await page.locator('nav.index li a').allTextContents(), titles);
-      assert.deepEqual(
-          await page.locator('nav.index li a')
-              .evaluateAll((as) => as.map((a) => a.getAttribute('href'))),
-          hrefs);
-      await page.goto(fileUrl(join(folders[name], 'index.html')));
-      assert.deepEqual(await page.locator('nav.index li a').allTextContents(), titles);
-      assert.equal(
-          await page.title(), [...dumps[name].header.signature].slice(0, 43).join('').trim());
-      await page.close();
-    });
+    test(`${name}: titled by its first page, its page count, every page once, page 1 first`,
+         async () => {
+           const first = dumps[name].pages[0].title;
+           const count = pageCount(name);
+           for (const [file, href] of [[single[name], (n) => `#page-${n}`],
+                                       [join(folders[name], 'index.html'),
+                                        (n) => `page-${n}.html`]]) {
+             const page = await open(fileUrl(file));
+             assert.equal(await page.title(), first);
+             assert.equal(await page.locator('h1').first().textContent(), first);
+             assert.equal(await page.locator('.count').textContent(), `${count} pages`);
+             const listed = await entries(page);
+             assert.deepEqual(listed[0], [first, href(1)]);
+             assert.deepEqual(listed.map(([, h]) => h).sort(),
+                              dumps[name].pages.map((p, i) => href(i + 1)).sort());
+             await page.close();
+           }
+         });
   }
+
+  test('numbers in titles sort by value, after the first page', async () => {
+    const page = await open(fileUrl(single.numbered));
+    assert.deepEqual((await entries(page)).map(([title]) => title),
+                     ['Contents', 'Appendix', 'Part 1 of 12', 'Part 2 of 12', 'Part 10 of 12']);
+    assert.equal(await page.locator('.count').textContent(), '5 pages');
+    await page.close();
+  });
+});
+
+describe('the folder', () => {
+  test('its pages share one style sheet and one font, which loads', async () => {
+    const files = readdirSync(folders.links).sort();
+    assert.deepEqual(files, ['index.html', 'leafwell-pc.ttf', 'leafwell.css', 'page-1.html',
+                             'page-2.html', 'page-3.html']);
+    for (const file of files.filter((f) => f.endsWith('.html'))) {
+      const html = readFileSync(join(folders.links, file), 'utf8');
+      assert.match(html, /<link rel="stylesheet" href="leafwell.css">/);
+      assert.doesNotMatch(html, /<style|base64/, file);
+    }
+    const page = await open(fileUrl(join(folders.links, 'page-2.html')));
+    const font = await page.evaluate(
+        () => [...document.fonts].find((face) => face.family.includes('Leafwell')).status);
+    assert.equal(font, 'loaded');
+    assert.match(await page.locator('pre.screen').evaluate((e) => getComputedStyle(e).fontFamily),
+                 /Leafwell PC/);
+    await page.close();
+  });
+
+  test('a book of 120 full pages stays small: the font once, each page its own text', () => {
+    let markdown = '# A long book\n\n';
+    for (let s = 1; s <= 120; ++s) {
+      markdown += `## Section ${s}\n\n` +
+          `${'Words that fill the page, line after line, as real documentation does. '.repeat(22)}` +
+          `\n\nSee [section ${s % 120 + 1}](#section-${s % 120 + 1}).\n\n`;
+    }
+    const source = work.path('long.md');
+    writeFileSync(source, markdown);
+    const book = work.path('long');
+    leafbook('build', source, '-o', book);
+    const site = work.path('long-site');
+    leafbook('export', 'html', book, '-o', site);
+    const files = readdirSync(site);
+    const pages = files.filter((f) => /^page-\d+\.html$/.test(f)).length;
+    assert.ok(pages >= 120, `${pages} pages`);
+    const size = files.reduce((sum, f) => sum + statSync(join(site, f)).size, 0);
+    const font = statSync(join(site, 'leafwell-pc.ttf')).size;
+    assert.ok(size < font + pages * 10 * 1024, `${size} bytes for ${pages} pages`);
+  });
 });
 
 describe('for every reader', () => {

@@ -127,13 +127,16 @@ constexpr char kHtmlUsage[] =
 
 Writes the book in FILE as plain web pages that need no script: each page
 as the viewer draws it, in text, with its links as real links, its text and
-links also for screen readers and print. The pages ask nothing of the
-network: the font and the styles are inside each file. FILE is any Leafwell
+links also for screen readers and print, and an index named by the first
+page's title. The pages ask nothing of the network: the one file holds its
+font and styles, a folder's pages share DIR/leafwell.css and
+DIR/leafwell-pc.ttf. FILE is any Leafwell
 program or book file. A book that fails its check (leafbook check) is not
 exported unless --damaged is given.
 
-  -o DIR        one file per page, DIR/page-N.html, and the index,
-                DIR/index.html (DIR is made when missing)
+  -o DIR        one file per page, DIR/page-N.html, the index,
+                DIR/index.html, and the shared style sheet and font
+                (DIR is made when missing)
   -o FILE.html  the whole book in one file: the index, then page N as the
                 element with id page-N (- for standard output)
   --font PSF    an 8x16 PSF font file to make the pages' font of (default:

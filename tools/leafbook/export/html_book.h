@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/leafbook/export/html_export.h"
@@ -16,8 +17,16 @@ namespace leafwell {
 bool ReadHtmlBook(const std::vector<uint8_t>& file, const ScreenFont& font, bool mono,
                   HtmlBook& book, std::string& error);
 
-// The index: the title order table's pages, each once, those beyond the
-// book left out; pages the table misses follow in page order.
-std::vector<int> IndexOrder(const std::vector<uint16_t>& title_order, int page_count);
+// The index: page 1 first, then the other pages by their titles, numbers
+// in them by value ("(2/25)" before "(10/25)") and the letters a to z as
+// A to Z; titles that compare equal keep the title order table's order
+// (its entries beyond the book, or a page's second entry, left out), and
+// pages the table misses follow those, in page order. titles holds one
+// title per page.
+std::vector<int> IndexOrder(const std::vector<uint16_t>& title_order,
+                            const std::vector<std::string>& titles);
+
+// Compares two titles as the index orders them: below 0, 0 or above 0.
+int CompareTitles(std::string_view a, std::string_view b);
 
 }  // namespace leafwell

@@ -192,8 +192,22 @@ std::string IndexList(const HtmlBook& book, const Shape& shape) {
   return out;
 }
 
-// The style sheet every file of the book carries, made once.
-std::string BookStyle(const HtmlBook& book) {
+// The index's heading: the book's name and how many pages it has.
+std::string IndexHeading(const HtmlBook& book) {
+  const size_t pages = book.pages.size();
+  return "<h1>" + Escape(PageName(book, 1)) + "</h1>\n<p class=\"count\">" + std::to_string(pages) +
+         (pages == 1 ? " page" : " pages") + "</p>\n";
+}
+
+std::string IndexNav(const HtmlBook& book, const Shape& shape, const std::string& id) {
+  return "<nav class=\"index\"" + id +
+         " aria-labelledby=\"index-title\">\n<h2 id=\"index-title\">Index</h2>\n<ol>\n" +
+         IndexList(book, shape) + "</ol>\n</nav>\n";
+}
+
+// The style sheet of the book's files, made once, with the font from
+// font_url.
+std::string BookStyle(const HtmlBook& book, const std::string& font_url) {
   int max_links = 0;
   std::vector<uint8_t> selected;
   for (const CapturedPage& page : book.pages) {
@@ -202,49 +216,46 @@ std::string BookStyle(const HtmlBook& book) {
       selected.push_back(page.selected_colour);
     }
   }
-  return HtmlStyle(book.font, max_links, selected);
+  return HtmlStyle(font_url, max_links, selected);
 }
 
+// style: the head's style element, or its link to the shared sheet.
 std::string Document(const HtmlBook& book, const std::string& style, const std::string& title,
                      const std::string& body) {
   return "<!DOCTYPE html>\n<html lang=\"" + Escape(book.lang) +
          "\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
          "<meta name=\"generator\" content=\"leafbook\">\n<title>" +
-         Escape(title) + "</title>\n<style>\n" + style + "</style>\n</head>\n<body>\n" + body +
-         "</body>\n</html>\n";
-}
-
-std::string BookName(const HtmlBook& book) {
-  return Trimmed(book.title).empty() ? PageName(book, 1) : book.title;
+         Escape(title) + "</title>\n" + style + "</head>\n<body>\n" + body + "</body>\n</html>\n";
 }
 
 }  // namespace
 
 std::string HtmlDocument(const HtmlBook& book) {
   const Shape shape{[](int page) { return "#page-" + std::to_string(page); }, 2};
-  std::string body = "<header><h1>" + Escape(BookName(book)) + "</h1></header>\n" +
-                     "<nav class=\"index\" id=\"index\" aria-labelledby=\"index-title\">\n"
-                     "<h2 id=\"index-title\">Index</h2>\n<ol>\n" +
-                     IndexList(book, shape) + "</ol>\n</nav>\n<main>\n";
+  std::string body = "<header>" + IndexHeading(book) + "</header>\n" +
+                     IndexNav(book, shape, " id=\"index\"") + "<main>\n";
   for (int n = 1; n <= static_cast<int>(book.pages.size()); ++n)
     body += PageSection(book, n, shape);
-  return Document(book, BookStyle(book), BookName(book), body + "</main>\n");
+  const std::string style = "<style>\n" + BookStyle(book, FontDataUrl(book.font)) + "</style>\n";
+  return Document(book, style, PageName(book, 1), body + "</main>\n");
 }
 
 bool HtmlFolder(const HtmlBook& book, const FileWriter& write) {
   const Shape shape{[](int page) { return "page-" + std::to_string(page) + ".html"; }, 1};
-  const std::string style = BookStyle(book);
+  if (!write(kFolderStyle, BookStyle(book, kFolderFont)) ||
+      !write(kFolderFont, std::string(book.font.begin(), book.font.end()))) {
+    return false;
+  }
+  const std::string style =
+      std::string("<link rel=\"stylesheet\" href=\"") + kFolderStyle + "\">\n";
   if (!write("index.html",
-             Document(book, style, BookName(book),
-                      "<main>\n<h1>" + Escape(BookName(book)) +
-                          "</h1>\n<nav class=\"index\" aria-labelledby=\"index-title\">\n"
-                          "<h2 id=\"index-title\">Index</h2>\n<ol>\n" +
-                          IndexList(book, shape) + "</ol>\n</nav>\n</main>\n"))) {
+             Document(book, style, PageName(book, 1),
+                      "<main>\n" + IndexHeading(book) + IndexNav(book, shape, "") + "</main>\n"))) {
     return false;
   }
   const std::string top = "<header class=\"top\"><nav aria-label=\"Book\"><a href=\"index.html\">" +
-                          Escape(BookName(book)) + ": index</a></nav></header>\n";
+                          Escape(PageName(book, 1)) + ": index</a></nav></header>\n";
   for (int n = 1; n <= static_cast<int>(book.pages.size()); ++n) {
     if (!write("page-" + std::to_string(n) + ".html",
                Document(book, style, PageName(book, n),

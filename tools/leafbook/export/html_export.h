@@ -2,8 +2,9 @@
 // Each page is its 80 x 25 screen in real text (a pre element of class
 // "screen", in a font made from the PC's glyphs and the CGA colours), its
 // links anchors over their cells, and beside it, for screen readers and
-// print, the page's text and its links as a list in link order. Everything
-// a page needs is inside its file.
+// print, the page's text and its links as a list in link order. The book is
+// named by its first page's title. The one file holds everything it needs;
+// the folder's pages share one style sheet and one font file.
 #pragma once
 
 #include <cstdint>
@@ -17,9 +18,8 @@
 namespace leafwell {
 
 struct HtmlBook {
-  std::string title;                     // the book's name, UTF-8
   std::vector<std::string> page_titles;  // UTF-8, one per page
-  std::vector<int> index;                // pages (1-based) in alphabetical order
+  std::vector<int> index;                // pages (1-based) in the index's order
   std::vector<CapturedPage> pages;
   std::vector<uint8_t> font;  // a TrueType font of the PC's glyphs in the code page
   const CodePage* code_page = &CodePage437();  // of the cells' bytes
@@ -30,9 +30,12 @@ struct HtmlBook {
 // with id page-N; a link to page M is an anchor with href "#page-M".
 std::string HtmlDocument(const HtmlBook& book);
 
-// One document per page (page-N.html, links to page-M.html) and the index
-// (index.html), each handed to write with its file name as it is made, so
+// One document per page (page-N.html, links to page-M.html), the index
+// (index.html), the style sheet they share (kFolderStyle) and its font
+// (kFolderFont), each handed to write with its file name as it is made, so
 // that a large book is never held whole; false as soon as write fails.
+inline constexpr char kFolderStyle[] = "leafwell.css";
+inline constexpr char kFolderFont[] = "leafwell-pc.ttf";
 using FileWriter = std::function<bool(const std::string& name, const std::string& text)>;
 bool HtmlFolder(const HtmlBook& book, const FileWriter& write);
 

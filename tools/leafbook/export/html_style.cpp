@@ -22,6 +22,7 @@ font:1rem/1.5 system-ui,sans-serif}
 h1,h2{font-size:1.1rem;color:#FFF;margin:1rem 0 .5rem}
 a{color:#5FF}
 .index ol{columns:2 16rem;padding-left:2.5rem}
+.count{margin:0 0 1rem}
 .page{position:relative;margin-bottom:2rem}
 .screen{margin:0;white-space:pre;overflow:hidden;width:40em;
 font-family:"Leafwell PC",monospace;font-size:min(16px,calc((100vw - 2rem)/40));line-height:1;
@@ -49,11 +50,14 @@ std::string SelectedClass(uint8_t colour) {
   return std::string("s") + kDigits[colour >> 4] + kDigits[colour & 15];
 }
 
-std::string HtmlStyle(const std::vector<uint8_t>& font, int max_links,
+std::string FontDataUrl(const std::vector<uint8_t>& font) {
+  return "data:font/ttf;base64," + Base64(font);
+}
+
+std::string HtmlStyle(const std::string& font_url, int max_links,
                       const std::vector<uint8_t>& selected_colours) {
-  std::string css = std::string("@font-face{font-family:\"") + kScreenFontFamily +
-                    "\";src:url(data:font/ttf;base64," + Base64(font) +
-                    ") format(\"truetype\");font-display:block}\n";
+  std::string css = std::string("@font-face{font-family:\"") + kScreenFontFamily + "\";src:url(" +
+                    font_url + ") format(\"truetype\");font-display:block}\n";
   css += kLayout;
   // Bit 7 of an attribute is taken as a bright background, as the PNG
   // pictures take it: a page that blinks could not be read.

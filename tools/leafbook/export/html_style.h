@@ -11,10 +11,14 @@ namespace leafwell {
 
 inline constexpr char kScreenFontFamily[] = "Leafwell PC";
 
+// font_url: where the PC font is (a data URL, or a file beside the pages);
 // max_links: the most links a page of the book has; selected_colours: the
 // selected-link colours the pages use.
-std::string HtmlStyle(const std::vector<uint8_t>& font, int max_links,
+std::string HtmlStyle(const std::string& font_url, int max_links,
                       const std::vector<uint8_t>& selected_colours);
+
+// A TrueType font as a data URL.
+std::string FontDataUrl(const std::vector<uint8_t>& font);
 
 // The class that gives a selected link its colours.
 std::string SelectedClass(uint8_t colour);

@@ -221,17 +221,45 @@ TEST(HtmlBook, IndexOrder) {
   struct Case {
     const char* name;
     std::vector<uint16_t> table;
-    int pages;
+    std::vector<std::string> titles;
     std::vector<int> order;
   };
   const Case cases[] = {
-      {"as the table says", {2, 0, 1}, 3, {3, 1, 2}},
-      {"entries beyond the book left out", {1, 9, 0}, 2, {2, 1}},
-      {"a page listed twice comes once", {1, 1, 0}, 2, {2, 1}},
-      {"pages the table misses follow", {2}, 4, {3, 1, 2, 4}},
-      {"no table", {}, 2, {1, 2}},
+      {"page 1 first, then by title", {2, 0, 1}, {"Zed", "Beta", "Alpha"}, {1, 3, 2}},
+      {"numbers by value",
+       {0, 3, 1, 2},
+       {"Contents", "Env (10/25)", "Env (11/25)", "Env (2/25)"},
+       {1, 4, 2, 3}},
+      {"equal titles keep the table's order", {0, 2, 1}, {"A", "x", "X"}, {1, 3, 2}},
+      {"entries beyond the book left out", {1, 9, 0}, {"b", "a"}, {1, 2}},
+      {"a page listed twice comes once", {1, 1, 0}, {"b", "a"}, {1, 2}},
+      {"pages the table misses follow their equals", {2, 0}, {"p", "q", "q", "q"}, {1, 3, 2, 4}},
+      {"no table", {}, {"b", "a"}, {1, 2}},
+      {"no pages", {}, {}, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(IndexOrder(c.table, c.pages), c.order) << c.name;
+  for (const Case& c : cases) EXPECT_EQ(IndexOrder(c.table, c.titles), c.order) << c.name;
+}
+
+TEST(HtmlBook, CompareTitles) {
+  // a before b, and equal pairs.
+  const std::pair<const char*, const char*> before[] = {
+      {"Part 2", "Part 10"},
+      {"(9/25)", "(10/25)"},
+      {"apple", "Banana"},
+      {"Apple", "banana"},
+      {"x", "x1"},
+      {"x 7 b", "x 7 c"},
+      {"99999999999999999999", "100000000000000000000"},  // past any integer type
+      {"v1.9", "v1.10"},
+      {"Z", "\xC3\xA9"},  // bytes beyond ASCII by value
+  };
+  for (const auto& [a, b] : before) {
+    EXPECT_LT(CompareTitles(a, b), 0) << a << " < " << b;
+    EXPECT_GT(CompareTitles(b, a), 0) << b << " > " << a;
+  }
+  for (const auto& [a, b] : {std::pair{"x01", "x1"}, {"ABC", "abc"}, {"", ""}}) {
+    EXPECT_EQ(CompareTitles(a, b), 0) << a << " = " << b;
+  }
 }
 
 TEST(HtmlBook, Base64) {
@@ -270,6 +298,12 @@ std::vector<std::string> Screens(const std::string& html) {
 size_t Characters(const std::string& text) {
   return static_cast<size_t>(std::count_if(
       text.begin(), text.end(), [](char c) { return (static_cast<uint8_t>(c) & 0xC0) != 0x80; }));
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 std::vector<std::string> Hrefs(const std::string& html) {
@@ -318,7 +352,10 @@ TEST_F(HtmlShape, OneFile) {
   // Page 1's links: the grid's cells, the list, the down arrow to page 2.
   for (const std::string& href : Hrefs(html))
     EXPECT_TRUE(std::regex_match(href, std::regex("#page-[1-3]|#index"))) << href;
-  EXPECT_NE(html.find("<title>Fish &amp; &lt;Chips&gt;</title>"), std::string::npos);
+  // Named by its first page, with its page count; the font inside, once.
+  EXPECT_NE(html.find("<title>Menu</title>"), std::string::npos);
+  EXPECT_NE(html.find("<h1>Menu</h1>\n<p class=\"count\">3 pages</p>"), std::string::npos);
+  EXPECT_EQ(Count(html, "data:font/ttf;base64,"), 1u);
   EXPECT_NE(html.find(">Cod &quot;fried&quot;</a></li>"), std::string::npos);  // in the index
   EXPECT_NE(html.find("class=\"next\" href=\"#page-2\">Next page: Cod &quot;fried&quot;"),
             std::string::npos);
@@ -331,19 +368,33 @@ TEST_F(HtmlShape, Folder) {
     files.emplace_back(name, text);
     return true;
   }));
-  ASSERT_EQ(files.size(), 4u);
-  EXPECT_EQ(files[0].first, "index.html");
+  ASSERT_EQ(files.size(), 6u);
+  // One style sheet and one font for every page.
+  EXPECT_EQ(files[0].first, kFolderStyle);
+  EXPECT_NE(files[0].second.find("src:url(leafwell-pc.ttf)"), std::string::npos);
+  EXPECT_EQ(files[1].first, kFolderFont);
+  EXPECT_EQ(files[1].second, std::string(book_.font.begin(), book_.font.end()));
+  EXPECT_EQ(files[2].first, "index.html");
+  EXPECT_NE(files[2].second.find("<p class=\"count\">3 pages</p>"), std::string::npos);
+  for (size_t f = 2; f < files.size(); ++f) {
+    const std::string& html = files[f].second;
+    EXPECT_NE(html.find("<link rel=\"stylesheet\" href=\"leafwell.css\">"), std::string::npos);
+    EXPECT_EQ(html.find("<style"), std::string::npos) << files[f].first;
+    EXPECT_EQ(html.find("base64"), std::string::npos) << files[f].first;
+  }
   for (int n = 1; n <= 3; ++n) {
-    const auto& [name, html] = files[static_cast<size_t>(n)];
+    const auto& [name, html] = files[static_cast<size_t>(n) + 2];
     EXPECT_EQ(name, "page-" + std::to_string(n) + ".html");
     EXPECT_NE(html.find("id=\"page-" + std::to_string(n) + "\""), std::string::npos);
     EXPECT_EQ(Screens(html).size(), 1u);
     for (const std::string& href : Hrefs(html)) {
-      EXPECT_TRUE(std::regex_match(href, std::regex("page-[1-3]\\.html|index\\.html"))) << href;
+      EXPECT_TRUE(
+          std::regex_match(href, std::regex("page-[1-3]\\.html|index\\.html|leafwell\\.css")))
+          << href;
     }
   }
-  EXPECT_NE(files[2].second.find("<title>Cod &quot;fried&quot;</title>"), std::string::npos);
-  EXPECT_NE(files[1].second.find("<a class=\"l2\" href=\"page-3.html\">Plaice</a>"),
+  EXPECT_NE(files[4].second.find("<title>Cod &quot;fried&quot;</title>"), std::string::npos);
+  EXPECT_NE(files[3].second.find("<a class=\"l2\" href=\"page-3.html\">Plaice</a>"),
             std::string::npos);
 }
 
