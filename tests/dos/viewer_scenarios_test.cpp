@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(KeyScenario{"Navigate", "Down Enter Up Enter PgUp PgDn PgDn Esc", "", false},
                     KeyScenario{"Letters", "T Enter PgUp S Enter Tab Enter Esc", "", false},
                     KeyScenario{"Mono", "Down Enter Esc", " /B", false},
-                    KeyScenario{"MouseDriverPresent", "Down Enter PgUp Esc", "", true}),
+                    KeyScenario{"MouseDriverPresent", "Down Enter PgUp Esc", "", true},
+                    KeyScenario{"Finding",
+                                "/ l a s t Enter F3 / n o n e Enter F1 Down Enter PgUp PgUp "
+                                "Home Esc",
+                                "", false}),
     [](const testing::TestParamInfo<KeyScenario>& info) { return info.param.name; });
 
 TEST_F(ViewerScenarios, EscPutsBackTheDosScreenAndCursor) {
