@@ -20,10 +20,9 @@ struct Cell {
 
 using Cells = std::vector<Cell>;
 
-// A word and the blank before it (which may be emphasised, inside a span).
+// A word: the cells between two blanks.
 struct Word {
   Cells cells;
-  bool emphasised_gap = false;
 };
 
 class RowRenderer {
@@ -122,22 +121,30 @@ class ParagraphLayout {
   }
 
  private:
+  // A span that begins or ends inside a word would cost a marker's cell
+  // there and split the word: the word's text is emphasised whole instead.
+  static Word WholeWord(Word word) {
+    bool some = false, all = true;
+    for (const Cell& cell : word.cells) {
+      if (cell.instance >= 0) continue;
+      some = some || cell.emphasis;
+      all = all && cell.emphasis;
+    }
+    if (some && !all) {
+      for (Cell& cell : word.cells) cell.emphasis = cell.instance < 0;
+    }
+    return word;
+  }
+
   void Words(const std::vector<TextRun>& runs) {
     Word word;
-    bool in_gap = false, gap_emphasised = false;
-    const auto blank = [&](bool emphasis) {
-      if (!word.cells.empty()) words_.push_back(std::move(word)), word = Word{};
-      gap_emphasised = in_gap ? gap_emphasised && emphasis : emphasis;
-      in_gap = true;
+    const auto blank = [&] {
+      if (!word.cells.empty()) words_.push_back(WholeWord(std::move(word))), word = Word{};
     };
-    const auto put = [&](Cell cell) {
-      if (word.cells.empty()) word.emphasised_gap = in_gap && gap_emphasised;
-      in_gap = false;
-      word.cells.push_back(cell);
-    };
+    const auto put = [&](Cell cell) { word.cells.push_back(cell); };
     for (const TextRun& run : runs) {
       if (run.link < 0) {
-        for (char c : run.text) c == ' ' ? blank(run.emphasis) : put({c, run.emphasis, -1});
+        for (char c : run.text) c == ' ' ? blank() : put({c, run.emphasis, -1});
         continue;
       }
       // Blanks at a link's ends are left out; inside, they stay single.
@@ -151,7 +158,7 @@ class ParagraphLayout {
         put({run.text[i], false, instance});
       }
     }
-    if (!word.cells.empty()) words_.push_back(std::move(word));
+    if (!word.cells.empty()) words_.push_back(WholeWord(std::move(word)));
   }
 
   void StartLine(const std::string& prefix) {
@@ -172,8 +179,9 @@ class ParagraphLayout {
   bool TryAppend(const Word& word) {
     Cells candidate = line_;
     if (has_content_) {
-      // The blank between two words stays inside a span that holds both.
-      const bool inside = word.emphasised_gap && line_.back().emphasis && word.cells[0].emphasis;
+      // The blank between two emphasised words stays inside one span: two
+      // spans would need a marker's cell each where the text has one blank.
+      const bool inside = line_.back().emphasis && word.cells[0].emphasis;
       candidate.push_back({' ', inside, -1});
     }
     candidate.insert(candidate.end(), word.cells.begin(), word.cells.end());

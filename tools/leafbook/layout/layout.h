@@ -4,7 +4,10 @@
 //
 // In a laid row an emphasis marker takes a cell. Where a span begins or
 // ends beside a blank, the marker takes the blank's place; elsewhere it is
-// a cell of its own, and wrapping counts it. A span broken across rows is
+// a cell of its own, and wrapping counts it. So that no word is split and
+// no blank added, a span that begins or ends inside a word (or beside its
+// punctuation) covers the whole word, and two emphasised words keep the
+// blank between them inside one span. A span broken across rows is
 // closed at the row's end and opened again on the next. A link's text stays
 // on one row (one longer than a row becomes a link on each row it needs,
 // broken at a blank where it has one) and has a blank cell (or the row's

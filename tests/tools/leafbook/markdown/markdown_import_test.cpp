@@ -47,7 +47,8 @@ TEST(MarkdownImportTest, TheFirstHeadingIsAContentsPageLinkingEverySection) {
   EXPECT_TRUE(Contains(first, "Intro text.")) << first;
   // A heading below the split level stays in its page, emphasised.
   const std::string install = ShownText(book, 1);
-  EXPECT_TRUE(Contains(install, "\x01installer\x01")) << install;
+  // The span takes the full stop beside it rather than a cell of its own.
+  EXPECT_TRUE(Contains(install, "\x01installer.\x01")) << install;
   EXPECT_TRUE(Contains(install,
                        "\x01"
                        "Details\x01"))
