@@ -1,7 +1,5 @@
 #include "host/web/browser_keys.h"
 
-#include "codepage/cp437.h"
-
 namespace leafwell {
 namespace {
 
@@ -42,14 +40,15 @@ std::optional<KeyStroke> NamedBrowserKey(uint32_t number, Modifiers modifiers) {
   return Named(kNamedKeys[number].key, modifiers);
 }
 
-std::optional<KeyStroke> CharacterBrowserKey(char32_t character, Modifiers modifiers) {
+std::optional<KeyStroke> CharacterBrowserKey(char32_t character, Modifiers modifiers,
+                                             const CodePage& code_page) {
   if (modifiers.ctrl && modifiers.alt) modifiers = Modifiers{};
   if (character < 0x80) {
     const MaybeKey key = CharacterKey(static_cast<uint8_t>(character), modifiers);
     if (!key.present) return std::nullopt;
     return key.key;
   }
-  const int byte = Cp437FromUnicode(character);
+  const int byte = CodePageFromUnicode(code_page, character);
   if (byte < 0 || modifiers.ctrl || modifiers.alt) return std::nullopt;
   return ByteKey(static_cast<uint8_t>(byte));
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "codepage/code_page.h"
 #include "keyboard/bios_keys.h"
 #include "pc/pc.h"
 
@@ -20,8 +21,10 @@ std::string BrowserKeyNames();
 // The key with that number in BrowserKeyNames, or nothing for another number.
 std::optional<KeyStroke> NamedBrowserKey(uint32_t number, Modifiers modifiers);
 
-// A typed character. Ctrl and Alt together are AltGr, which only chooses the
-// character. Nothing when the PC has no code for it.
-std::optional<KeyStroke> CharacterBrowserKey(char32_t character, Modifiers modifiers);
+// A typed character, as a byte of the book's code page beyond ASCII. Ctrl and
+// Alt together are AltGr, which only chooses the character. Nothing when the
+// PC has no code for it.
+std::optional<KeyStroke> CharacterBrowserKey(char32_t character, Modifiers modifiers,
+                                             const CodePage& code_page);
 
 }  // namespace leafwell

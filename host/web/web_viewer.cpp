@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "book/book_code_page.h"
 #include "book/page_title.h"
 #include "codepage/text.h"
 #include "host/web/browser_keys.h"
@@ -79,10 +80,11 @@ constexpr char kReturnLine[] = "\r\nPress a key or click to return to the book."
 struct Session {
   uint8_t* book = nullptr;  // the program's own file, kept for the titles
   size_t book_size = 0;
-  uint16_t shown[kCells] = {};          // the last frame as shown
-  uint16_t under_pointer[kCells] = {};  // and with the pointer taken out
-  Place place = {};                     // the page writes here, the viewer reads
-  Place shown_place = {};               // where the last frame stands
+  const CodePage* code_page = &CodePage437();  // the book's, for text and typed letters
+  uint16_t shown[kCells] = {};                 // the last frame as shown
+  uint16_t under_pointer[kCells] = {};         // and with the pointer taken out
+  Place place = {};                            // the page writes here, the viewer reads
+  Place shown_place = {};                      // where the last frame stands
 };
 
 Session& TheSession() {
@@ -136,7 +138,8 @@ void Apply(SimulatedPc& pc, Viewer& viewer, uint32_t event, bool& pointer_moved)
     }
     case kCharacterEvent: {
       const std::optional<KeyStroke> key =
-          CharacterBrowserKey(static_cast<char32_t>((event >> 3) & 0x1FFFFF), ModifiersOf(event));
+          CharacterBrowserKey(static_cast<char32_t>((event >> 3) & 0x1FFFFF), ModifiersOf(event),
+                              *TheSession().code_page);
       if (key) pc.PushKey(key->character, key->scan);
       break;
     }
@@ -157,7 +160,7 @@ void Apply(SimulatedPc& pc, Viewer& viewer, uint32_t event, bool& pointer_moved)
 }
 
 // The rows' characters as UTF-8, one line each.
-std::string ScreenText(const std::vector<uint16_t>& cells) {
+std::string ScreenText(const std::vector<uint16_t>& cells, const CodePage& code_page) {
   std::string text;
   for (uint16_t row = 0; row < 25; ++row) {
     std::string bytes;
@@ -165,20 +168,25 @@ std::string ScreenText(const std::vector<uint16_t>& cells) {
       bytes += static_cast<char>(cells[i] & 0xFF);
     }
     if (row > 0) text += '\n';
-    text += Cp437ToUtf8(bytes);
+    text += ToUtf8(code_page, bytes);
   }
   return text;
 }
 
+// The program file held in memory, for reading its book's records.
+BookBytes BookInMemory(const Session& session) {
+  return {session.book_size,
+          [](void* context, uint64_t position, uint8_t* out, size_t count) {
+            const uint8_t* bytes = static_cast<const uint8_t*>(context) + position;
+            for (size_t i = 0; i < count; ++i) out[i] = bytes[i];
+            return true;
+          },
+          session.book};
+}
+
 // A page's title from the program file held in memory.
 std::string TitleOf(const Session& session, int page) {
-  const BookBytes book{session.book_size,
-                       [](void* context, uint64_t position, uint8_t* out, size_t count) {
-                         const uint8_t* bytes = static_cast<const uint8_t*>(context) + position;
-                         for (size_t i = 0; i < count; ++i) out[i] = bytes[i];
-                         return true;
-                       },
-                       session.book};
+  const BookBytes book = BookInMemory(session);
   uint8_t title[256];
   const size_t length = ReadPageTitle(book, page, title, sizeof title);
   return std::string(title, title + length);
@@ -223,8 +231,8 @@ void Present(SimulatedPc& pc, const Viewer& viewer, bool pointer_moved) {
     session.under_pointer[i] = under[i];
   }
   const int page = pc.exited() ? 0 : viewer.CurrentPage;
-  const std::string text = ScreenText(under);
-  const std::string title = Cp437ToUtf8(TitleOf(session, page));
+  const std::string text = ScreenText(under, *session.code_page);
+  const std::string title = ToUtf8(*session.code_page, TitleOf(session, page));
   const CursorReading cursor = pc.cursor();
   DescribePlace(viewer, page, session.shown_place);
   leafwell_present(session.shown, session.under_pointer, text.c_str(), title.c_str(), cursor.row,
@@ -258,7 +266,9 @@ EMSCRIPTEN_KEEPALIVE uint8_t* leafwell_book_buffer(uint32_t size) {
 
 // Makes the book the program's own file; false when it cannot be.
 EMSCRIPTEN_KEEPALIVE int leafwell_install_book() {
-  const leafwell::Session& session = TheSession();
+  leafwell::Session& session = TheSession();
+  session.code_page =
+      &leafwell::ShownCodePage(leafwell::ReadBookCodePage(leafwell::BookInMemory(session)));
   return leafwell::SetMemoryFile(leafwell::kOwnPath, session.book, session.book_size) ? 1 : 0;
 }
 

@@ -77,6 +77,7 @@ before(async () => {
   books.links = build('links.book', work.path('links'));
   books.adjacent = build('adjacent.book', work.path('adjacent'));
   books.numbered = build('numbered.book', work.path('numbered'));
+  books.cyrillic = build('cyrillic.book', work.path('cyrillic'));
   // Hostile: page 1's window runs off the screen and its first link stands
   // far outside any row; page 3's second link is made to lie on its first.
   books.hostile = damaged(books.links, work.path('hostile'), (bytes, dump) => {
@@ -134,7 +135,7 @@ function gridColours(page, selector) {
 }
 
 describe('the screens', () => {
-  for (const name of ['handbook', 'links', 'hostile']) {
+  for (const name of ['handbook', 'links', 'hostile', 'cyrillic']) {
     test(`${name}: each page's grid is what leafbook render shows for it`, async () => {
       const page = await open(fileUrl(single[name]));
       assert.equal(await page.locator('section.page').count(), pageCount(name));
@@ -153,45 +154,49 @@ describe('the screens', () => {
     });
   }
 
-  test('the font is the page\'s own and every row is 80 cells wide', async () => {
-    const page = await open(fileUrl(single.links));
-    const grid = await page.evaluate(() => {
-      const pre = document.querySelector('#page-1 pre.screen');
-      const font = [...document.fonts].find((face) => face.family.includes('Leafwell'));
-      const widths = [];
-      const range = document.createRange();
-      const text = pre.textContent;
-      const nodes = [];
-      const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
-      while (walker.nextNode()) nodes.push(walker.currentNode);
-      // Each line from its first to its last character, measured.
-      let start = 0;
-      for (let row = 0; row < 25; ++row) {
-        const end = text.indexOf('\n', start);
-        const at = (offset) => {
-          let seen = 0;
-          for (const node of nodes) {
-            if (offset < seen + node.data.length) return [node, offset - seen];
-            seen += node.data.length;
-          }
-          throw new Error('past the end');
+  // A Cyrillic book's letters come from its own font too: a character the
+  // font lacked would be drawn by another, of another width.
+  for (const name of ['links', 'cyrillic']) {
+    test(`${name}: the font is the page's own and every row is 80 cells wide`, async () => {
+      const page = await open(fileUrl(single[name]));
+      const grid = await page.evaluate(() => {
+        const pre = document.querySelector('#page-1 pre.screen');
+        const font = [...document.fonts].find((face) => face.family.includes('Leafwell'));
+        const widths = [];
+        const range = document.createRange();
+        const text = pre.textContent;
+        const nodes = [];
+        const walker = document.createTreeWalker(pre, NodeFilter.SHOW_TEXT);
+        while (walker.nextNode()) nodes.push(walker.currentNode);
+        // Each line from its first to its last character, measured.
+        let start = 0;
+        for (let row = 0; row < 25; ++row) {
+          const end = text.indexOf('\n', start);
+          const at = (offset) => {
+            let seen = 0;
+            for (const node of nodes) {
+              if (offset < seen + node.data.length) return [node, offset - seen];
+              seen += node.data.length;
+            }
+            throw new Error('past the end');
+          };
+          const [a, ao] = at(start), [b, bo] = at(end - 1);
+          range.setStart(a, ao);
+          range.setEnd(b, bo + 1);
+          widths.push(range.getBoundingClientRect().width);
+          start = end + 1;
+        }
+        return {
+          status: font && font.status,
+          widths,
+          size: parseFloat(getComputedStyle(pre).fontSize)
         };
-        const [a, ao] = at(start), [b, bo] = at(end - 1);
-        range.setStart(a, ao);
-        range.setEnd(b, bo + 1);
-        widths.push(range.getBoundingClientRect().width);
-        start = end + 1;
-      }
-      return {
-        status: font && font.status,
-        widths,
-        size: parseFloat(getComputedStyle(pre).fontSize)
-      };
+      });
+      assert.equal(grid.status, 'loaded');
+      for (const width of grid.widths) assert.ok(Math.abs(width - 40 * grid.size) < 0.5, `${width}`);
+      await page.close();
     });
-    assert.equal(grid.status, 'loaded');
-    for (const width of grid.widths) assert.ok(Math.abs(width - 40 * grid.size) < 0.5, `${width}`);
-    await page.close();
-  });
+  }
 });
 
 describe('links', () => {

@@ -28,6 +28,7 @@ before(async () => {
   books.links = build('links.book', work.path('links'));
   books.noMouse = build('no_mouse.book', work.path('no_mouse'));
   books.blink = build('blink.book', work.path('blink'));
+  books.cyrillic = build('cyrillic.book', work.path('cyrillic'));
   books.handbook = process.env.LEAFWELL_HANDBOOK;
   // Hostile: page 1's window runs off the screen, its first link stands far
   // outside any row, and link 2's text lies past the end of the file.
@@ -58,7 +59,7 @@ after(async () => {
 });
 
 describe('the first screen', () => {
-  for (const name of ['handbook', 'links', 'hostile', 'unreadable', 'noMouse']) {
+  for (const name of ['handbook', 'links', 'hostile', 'unreadable', 'noMouse', 'cyrillic']) {
     test(`${name}: cells and canvas as leafbook render draws them`, async () => {
       const page = await openBook(name);
       assert.equal(await cells(page), render(books[name]));
@@ -92,6 +93,19 @@ describe('the first screen', () => {
     assert.match(screen, /Unable to install - File has been modified\./);
     await page.close();
   });
+});
+
+test('a Cyrillic book: its letters in the text and the titles, its links followed', async () => {
+  const page = await openBook('cyrillic');
+  assert.match(await cells(page), / Съешь же ещё  этих мягких французских булок\./);
+  assert.match(await cells(page), /Линии и тени: ─ │ ═ ░ ▒ ▓ № ё Ё/);
+  assert.equal(await page.title(), 'Глава первая');
+  await press(page, 'Enter');
+  assert.equal(await page.title(), 'Глава вторая');
+  assert.equal(await cells(page), render(books.cyrillic, 'Enter'));
+  assert.equal(await canvasDifference(page, render(books.cyrillic, 'Enter', 'png')), 0);
+  assert.deepEqual(page.errors, []);
+  await page.close();
 });
 
 describe('keys', () => {
