@@ -17,9 +17,13 @@ void Diagnostics::Error(const SourceLocation& where, std::string message) {
   ++errors_;
 }
 
-void Diagnostics::Warning(const SourceLocation& where, std::string message) {
-  Add(Severity::kWarning, where, std::move(message));
+void Diagnostics::Warning(const SourceLocation& where, std::string message, std::string kind) {
   ++warnings_;
+  if (kind.empty()) kind = message;
+  const auto [found, added] = kind_index_.emplace(std::move(kind), kinds_.size());
+  if (added) kinds_.push_back({found->first, 0});
+  if (++kinds_[found->second].count > kWarningsPerKind) return;
+  Add(Severity::kWarning, where, std::move(message));
 }
 
 std::string FormatDiagnostic(const Diagnostic& d) {
@@ -42,7 +46,17 @@ void Diagnostics::Print(std::ostream& out) const {
            std::tuple(file_order[b->where.file], b->where.line, b->where.column);
   });
   for (const Diagnostic* d : sorted) out << FormatDiagnostic(*d) << '\n';
-  if (unlisted() > 0) out << "... and " << unlisted() << " more message(s) not shown\n";
+  size_t beyond_kinds = 0;
+  for (const Kind& kind : kinds_) {
+    if (kind.count <= kWarningsPerKind) continue;
+    const size_t more = kind.count - kWarningsPerKind;
+    beyond_kinds += more;
+    out << "... and " << more << " more warning(s) of this kind: " << VisibleText(kind.name)
+        << '\n';
+  }
+  if (unlisted() > beyond_kinds) {
+    out << "... and " << unlisted() - beyond_kinds << " more message(s) not shown\n";
+  }
 }
 
 }  // namespace leafwell

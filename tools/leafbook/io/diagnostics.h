@@ -3,6 +3,7 @@
 // link or byte) for a book file.
 #pragma once
 
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,32 +30,49 @@ struct Diagnostic {
 // all kept: they grow with what a person wrote.
 inline constexpr size_t kDiagnosticLimit = 1000;
 
+// Warnings of one kind kept for printing; the rest are counted and said in
+// one line, so that a document repeating one fault a million times gives a
+// screenful, not a million lines.
+inline constexpr size_t kWarningsPerKind = 20;
+
 class Diagnostics {
  public:
   explicit Diagnostics(size_t keep = static_cast<size_t>(-1)) : keep_(keep) {}
 
   void Error(const SourceLocation& where, std::string message);
-  void Warning(const SourceLocation& where, std::string message);
+  // kind says in a few words what warnings like this one are about ("links
+  // to an anchor no heading has"), the same for each of them; without one,
+  // the message is its own kind.
+  void Warning(const SourceLocation& where, std::string message, std::string kind = {});
 
   bool has_errors() const { return errors_ > 0; }
   size_t errors() const { return errors_; }
   size_t warnings() const { return warnings_; }
-  // The first messages, as many as are kept; unlisted() counts the rest.
+  // The first messages, as many as are kept; unlisted() counts the rest
+  // (those past kWarningsPerKind among them).
   const std::vector<Diagnostic>& list() const { return list_; }
   size_t unlisted() const { return errors_ + warnings_ - list_.size(); }
 
   // Writes every kept message, sorted by file (in the order files were first
   // named), line and column; messages at one place keep their order. Then a
-  // line that counts the messages not kept, if any.
+  // line for each kind of warning with more than kWarningsPerKind, and one
+  // that counts the other messages not kept, if any.
   void Print(std::ostream& out) const;
 
  private:
   void Add(Severity severity, const SourceLocation& where, std::string message);
 
+  struct Kind {
+    std::string name;
+    size_t count = 0;
+  };
+
   size_t keep_;
   std::vector<Diagnostic> list_;
   size_t errors_ = 0;
   size_t warnings_ = 0;
+  std::vector<Kind> kinds_;  // in the order first met
+  std::map<std::string, size_t> kind_index_;
 };
 
 // "FILE:LINE:COLUMN: error: message", with the file's name and the message

@@ -241,9 +241,9 @@ class Assembler {
       }
       // The page children come after any inline ones: replace them.
       std::vector<int>& children = nodes_[n].children;
-      children.erase(std::remove_if(children.begin(), children.end(),
-                                    [&](int c) { return nodes_[c].page; }),
-                     children.end());
+      children.erase(
+          std::remove_if(children.begin(), children.end(), [&](int c) { return nodes_[c].page; }),
+          children.end());
       children.insert(children.end(), groups.begin(), groups.end());
       pages = std::move(groups);
     }
@@ -324,9 +324,10 @@ class Assembler {
       if (anchor != anchors.end()) {
         resolved_[i] = node_anchors_[node_of_part_[anchor->second]];
       } else {
-        diagnostics_.Warning(link.where, "no heading in " + files_[file].name +
-                                             " has the anchor #" + fragment +
-                                             "; the link is shown as a reference");
+        diagnostics_.Warning(link.where,
+                             "no heading in " + files_[file].name + " has the anchor #" + fragment +
+                                 "; the link is shown as a reference",
+                             "links to an anchor no heading has");
       }
     }
     // Links that lead out of the book: the text, a number, and the address

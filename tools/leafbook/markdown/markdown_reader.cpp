@@ -327,10 +327,11 @@ class Reader {
       start = end + 1;
     }
     if (widest > room) {
-      diagnostics_.Warning(raw_where_, "a code line of " + std::to_string(widest) +
-                                           " characters is wider than the window's " +
-                                           std::to_string(room) +
-                                           "; it wraps, each part but the last ending in \xc2\xbb");
+      diagnostics_.Warning(raw_where_,
+                           "a code line of " + std::to_string(widest) +
+                               " characters is wider than the window's " + std::to_string(room) +
+                               "; it wraps, each part but the last ending in \xc2\xbb",
+                           "code lines wider than the window");
     }
     part().blocks.push_back(std::move(block));
   }

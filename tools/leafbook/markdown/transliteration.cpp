@@ -119,7 +119,8 @@ void Transliterator::Report(Diagnostics& diagnostics) const {
     const std::string what = c == kNoCharacter ? "bytes that are not UTF-8" : Describe(c);
     const std::string shown =
         note.stand_in.empty() ? "left out" : "shown as \"" + Cp437ToUtf8(note.stand_in) + "\"";
-    diagnostics.Warning(note.first, what + " not in code page 437: " + shown + times);
+    diagnostics.Warning(note.first, what + " not in code page 437: " + shown + times,
+                        "characters not in code page 437");
   }
 }
 

@@ -32,7 +32,9 @@ class BookChecker {
 
  private:
   void Error(const std::string& message) { diagnostics_.Error(where_, message); }
-  void Warning(const std::string& message) { diagnostics_.Warning(where_, message); }
+  void Warning(const std::string& message, std::string kind = {}) {
+    diagnostics_.Warning(where_, message, std::move(kind));
+  }
 
   void Problems() {
     for (const BookProblem& problem : book_.problems) {
@@ -181,7 +183,8 @@ class BookChecker {
     for (size_t n = 0; n < book_.links.size(); ++n) {
       const RawLink& link = book_.links[n];
       if (!pairs.insert({link.record.target_page, link.text}).second) {
-        Warning("link " + N(n + 1) + " repeats the target and text of an earlier link");
+        Warning("link " + N(n + 1) + " repeats the target and text of an earlier link",
+                "links that repeat an earlier one");
       }
     }
   }
@@ -201,14 +204,16 @@ class BookChecker {
     if (book_.pages.size() == static_cast<size_t>(std::max<int16_t>(book_.header.page_count, 0))) {
       for (int p : UnreachablePages(pages)) {
         Warning(PageLabel(book_, static_cast<size_t>(p) - 1) +
-                ": no link and no next-page step leads here from page 1");
+                    ": no link and no next-page step leads here from page 1",
+                "pages no link leads to");
       }
     }
     for (size_t p = 0; p < pages.size(); ++p) {
       const std::vector<SharedLetter> shared = SharedFirstLetters(pages[p].texts);
       if (!shared.empty()) {
         Warning(PageLabel(book_, p) + ": " +
-                SharedLettersMessage(shared, pages[p].texts, BookTextPage(book_)));
+                    SharedLettersMessage(shared, pages[p].texts, BookTextPage(book_)),
+                "pages whose links share a first letter");
       }
     }
   }

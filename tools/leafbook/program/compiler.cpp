@@ -248,7 +248,8 @@ class Compiler {
     where.column = row.source_columns[last];
     diagnostics_.Warning(where,
                          "this * opens emphasis that is not closed; it runs to the end of "
-                         "the row (write \\* for an asterisk)");
+                         "the row (write \\* for an asterisk)",
+                         "emphasis that is not closed");
   }
 
   void WarnOverlaps(const SourcePage& page) {
@@ -262,9 +263,11 @@ class Compiler {
       const SourceLink& link = *sorted[i];
       if (link.row == before.row &&
           link.column < before.column + static_cast<int>(before.text.size())) {
-        diagnostics_.Warning(link.where, "this link overlaps the link at " + before.where.file +
-                                             ":" + std::to_string(before.where.line) + ":" +
-                                             std::to_string(before.where.column));
+        diagnostics_.Warning(link.where,
+                             "this link overlaps the link at " + before.where.file + ":" +
+                                 std::to_string(before.where.line) + ":" +
+                                 std::to_string(before.where.column),
+                             "links that overlap");
       }
     }
   }
@@ -281,14 +284,16 @@ class Compiler {
     }
     for (int p : UnreachablePages(pages)) {
       diagnostics_.Warning(source_.pages[p - 1].title.where,
-                           "no link and no next-page step leads here from page 1");
+                           "no link and no next-page step leads here from page 1",
+                           "pages no link leads to");
     }
     for (size_t p = 0; p < pages.size() && options_.warn_shared_letters; ++p) {
       const std::vector<SharedLetter> shared = SharedFirstLetters(pages[p].texts);
       if (shared.empty()) continue;
       // Said once per page, where the first clash begins.
       diagnostics_.Warning(source_.pages[p].links[shared[0].links[1]].where,
-                           SharedLettersMessage(shared, pages[p].texts, *source_.code_page));
+                           SharedLettersMessage(shared, pages[p].texts, *source_.code_page),
+                           "pages whose links share a first letter");
     }
   }
 

@@ -237,7 +237,8 @@ TEST(CheckMessages, AreCountedExactlyAndKeptUpToTheLimit) {
   const size_t errors = kDiagnosticLimit + 250, warnings = 40;
   for (size_t i = 0; i < errors; ++i)
     diagnostics.Error({"book", 0, 0}, "error " + std::to_string(i));
-  for (size_t i = 0; i < warnings; ++i) diagnostics.Warning({"book", 0, 0}, "warning");
+  for (size_t i = 0; i < warnings; ++i)
+    diagnostics.Warning({"book", 0, 0}, "warning " + std::to_string(i));
   EXPECT_EQ(diagnostics.errors(), errors);
   EXPECT_EQ(diagnostics.warnings(), warnings);
   EXPECT_EQ(diagnostics.list().size(), kDiagnosticLimit);
