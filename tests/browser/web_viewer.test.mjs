@@ -43,6 +43,17 @@ before(async () => {
   books.unreadable = damaged(books.links, work.path('unreadable'), (bytes, dump) => {
     bytes.writeUInt32LE(100, dump.header.page_index_position + 4);
   });
+  // Page counts of 0 and below: the viewers show page 1.
+  for (const [name, count] of [['noPages', 0], ['negativePages', -1]]) {
+    books[name] = damaged(books.links, work.path(name), (bytes, dump) => {
+      bytes.writeInt16LE(count, dump.trailer.header_position + 50);
+    });
+  }
+  // The trailer points at byte 0, inside the program: rejected, and only
+  // the trailer goes into the page.
+  books.atZero = damaged(books.links, work.path('at_zero'), (bytes) => {
+    bytes.writeUInt32LE(0, bytes.length - 52 + 2);
+  });
   // Rejected: the header magic is changed.
   books.rejected = damaged(books.links, work.path('rejected'), (bytes, dump) => {
     bytes[dump.trailer.header_position + 48] ^= 0xFF;
@@ -59,7 +70,8 @@ after(async () => {
 });
 
 describe('the first screen', () => {
-  for (const name of ['handbook', 'links', 'hostile', 'unreadable', 'noMouse', 'cyrillic']) {
+  for (const name of ['handbook', 'links', 'hostile', 'unreadable', 'noMouse', 'cyrillic',
+                      'noPages', 'negativePages']) {
     test(`${name}: cells and canvas as leafbook render draws them`, async () => {
       const page = await openBook(name);
       assert.equal(await cells(page), render(books[name]));
@@ -86,13 +98,24 @@ describe('the first screen', () => {
     await page.close();
   });
 
-  test('a rejected book shows the program\'s own lines', async () => {
-    const page = await openBook('rejected');
-    const screen = await cells(page);
-    assert.match(screen, /^Leafwell EXE Viewer,  Version 1\.05  \(\/B = Mono\)/);
-    assert.match(screen, /Unable to install - File has been modified\./);
-    await page.close();
-  });
+  for (const name of ['rejected', 'atZero']) {
+    test(`${name}: a rejected book shows the program's own lines`, async () => {
+      const page = await openBook(name);
+      const screen = await cells(page);
+      assert.match(screen, /^Leafwell EXE Viewer,  Version 1\.05  \(\/B = Mono\)/);
+      assert.match(screen, /Unable to install - File has been modified\./);
+      assert.doesNotMatch(screen, /Press a key/);
+      await page.close();
+    });
+  }
+
+  test('a trailer pointing into the program: the page carries the trailer, not the program',
+       () => {
+         const data = JSON.parse(/<script type="application\/json" id="leafwell-book">(.*?)<\/script>/
+                                     .exec(readFileSync(pages.atZero, 'utf8'))[1]);
+         assert.equal(Buffer.from(data.book, 'base64').length < 200, true);
+         assert.equal(data.offset, readFileSync(books.atZero).length - 52);
+       });
 });
 
 test('a Cyrillic book: its letters in the text and the titles, its links followed', async () => {

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iostream>
 
 #include "book/book_reader.h"
@@ -102,9 +103,11 @@ int RenderCommand(const Arguments& args) {
     }
     request.page = page;
   }
-  if (request.page > book->header.page_count) {
-    Complain(std::cerr, "render",
-             "the book has pages 1 to " + std::to_string(book->header.page_count));
+  // A book that says it has no pages (a count of 0 or below) shows page 1,
+  // as in the viewers.
+  const int last_page = std::max<int>(book->header.page_count, 1);
+  if (request.page > last_page) {
+    Complain(std::cerr, "render", "the book has pages 1 to " + std::to_string(last_page));
     return kExitInput;
   }
   std::vector<uint16_t> cells;

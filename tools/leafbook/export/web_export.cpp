@@ -45,8 +45,15 @@ bool CutBook(std::span<const uint8_t> file, TravellingBook& book, std::string& e
   std::string damage;
   if (RelocateBook(file, {}, book.bytes, damage)) return true;
   book.damage = damage;
-  const uint32_t header = DecodeTrailer(file.data() + file.size() - kTrailerSize).header_position;
-  const uint64_t cut = header < file.size() ? header : file.size() - kTrailerSize;
+  // Where no header stands at the trailer's position (past the end, inside
+  // the program part: at 0, say) the viewer rejects the file on its magic
+  // numbers alone, so the trailer alone travels; else the book goes from
+  // its header on.
+  const uint64_t trailer = file.size() - kTrailerSize;
+  const uint32_t header = DecodeTrailer(file.data() + trailer).header_position;
+  const bool header_there = uint64_t{header} + kHeaderSize <= file.size() &&
+                            DecodeHeader(file.data() + header).magic == kHeaderMagic;
+  const uint64_t cut = header_there ? header : trailer;
   book.offset = cut;
   book.bytes.assign(file.begin() + static_cast<std::ptrdiff_t>(cut), file.end());
   return true;

@@ -15,9 +15,9 @@ namespace leafwell {
 
 // The book bytes that travel. A book that can be moved goes alone, its
 // positions counted from its header; one too damaged to move goes as it
-// lies from its header (or its trailer) on, with the count of bytes in
-// front of it, which the page fills with zeros. Nothing when the file
-// carries no trailer.
+// lies from its header on (from its trailer, where no header stands at the
+// trailer's position), with the count of bytes in front of it, which the
+// page fills with zeros. Nothing when the file carries no trailer.
 struct TravellingBook {
   std::vector<uint8_t> bytes;
   uint64_t offset = 0;  // zero bytes in front of bytes

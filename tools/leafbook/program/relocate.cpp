@@ -78,6 +78,14 @@ bool RelocateBook(std::span<const uint8_t> carrier, std::span<const uint8_t> pro
     relocator.Shift(page.index_entry.start + 4, name + "title position",
                     page.index.title_length == 0);
   }
+  // A book of no pages (a count of 0 or below) still shows page 1 in the
+  // viewer, from the index's first entry: it moves with the book.
+  const uint64_t first_entry = book.header.page_index_position;
+  if (page_count == 0 && first_entry + kPageIndexEntrySize <= carrier.size() - kTrailerSize) {
+    const PageIndexEntry entry = DecodePageIndexEntry(carrier.data() + first_entry);
+    relocator.Shift(first_entry, "page 1's block position");
+    relocator.Shift(first_entry + 4, "page 1's title position", entry.title_length == 0);
+  }
   for (size_t n = 0; n < book.links.size(); ++n) {
     const RawLink& link = book.links[n];
     relocator.Shift(link.entry.start + 2, "link " + std::to_string(n + 1) + "'s text position",

@@ -178,6 +178,30 @@ TEST_F(Cli, RenderFindsAPageByNumberOrTitle) {
   EXPECT_EQ(Leafbook("render " + out + " --page 0 --format text", folder), 2);
 }
 
+// The viewers show page 1 of a book whose page count is 0 or below; so does
+// render, and it has no other page to show.
+TEST_F(Cli, RenderShowsPage1OfABookOfNoPages) {
+  ScratchFolder folder;
+  const std::string viewer = folder.Write("viewer", StandInViewer(800));
+  const std::string book = folder.Write("b.book", "= One\nfirst\n= Two\nsecond\n");
+  const std::string out = folder.File("b");
+  ASSERT_EQ(Leafbook("build " + book + " -o " + out + " --viewer " + viewer, folder), 0);
+  ASSERT_EQ(Leafbook("render " + out + " --format cells", folder), 0);
+  const std::string page1 = ReadText(folder.File("out.txt"));
+  std::vector<uint8_t> bytes = ReadBytes(out);
+  const uint32_t header = ReadU32(bytes.data() + bytes.size() - kTrailerSize + 2);
+  for (const int16_t count : {0, -1}) {
+    WriteU16(bytes.data() + header + 50, static_cast<uint16_t>(count));
+    const std::string damaged = folder.Write("damaged", bytes);
+    EXPECT_EQ(Leafbook("render " + damaged + " --format cells", folder), 0) << count;
+    EXPECT_NE(ReadText(folder.File("out.txt")).find("first"), std::string::npos) << count;
+    EXPECT_EQ(Leafbook("render " + damaged + " --page 1 --format cells", folder), 0) << count;
+    EXPECT_EQ(Leafbook("render " + damaged + " --page 2 --format text", folder), 1) << count;
+    EXPECT_NE(ReadText(folder.File("err.txt")).find("the book has pages 1 to 1"),
+              std::string::npos);
+  }
+}
+
 TEST_F(Cli, TheNameRecordMustBeFoundExactlyOnce) {
   ScratchFolder folder;
   const std::string good = folder.Write("good.book", "= One\ntext\n");

@@ -87,16 +87,25 @@ TEST(CutBook, ADamagedBookTravelsAsItLiesBehindItsOffset) {
   EXPECT_TRUE(std::equal(book.bytes.begin(), book.bytes.end(), built.file.begin() + 3000));
 }
 
-TEST(CutBook, ATrailerWithAHeaderPastTheEndKeepsTheTrailer) {
+// No header where the trailer points (past the end, at 0 inside the
+// program, at a byte that is no header): the viewer rejects the file on the
+// magic number, so only the trailer travels, at its place.
+TEST(CutBook, WithoutAHeaderWhereTheTrailerPointsOnlyTheTrailerTravels) {
   ScratchFolder folder;
-  Built built = BuildText(folder, kSource, StandInViewer(3000));
+  const Built built = BuildText(folder, kSource, StandInViewer(3000));
   ASSERT_TRUE(built.ok) << built.Messages();
-  WriteU32(built.file.data() + built.file.size() - kTrailerSize + 2, 0xFFFFFF00);
-  TravellingBook book;
-  std::string error;
-  ASSERT_TRUE(CutBook(built.file, book, error)) << error;
-  EXPECT_EQ(book.offset, built.file.size() - kTrailerSize);
-  EXPECT_EQ(book.bytes.size(), kTrailerSize);
+  for (const uint32_t position : {0xFFFFFF00u, 0u, 3001u}) {
+    std::vector<uint8_t> file = built.file;
+    WriteU32(file.data() + file.size() - kTrailerSize + 2, position);
+    TravellingBook book;
+    std::string error;
+    ASSERT_TRUE(CutBook(file, book, error)) << error;
+    EXPECT_NE(book.damage, "") << position;
+    EXPECT_EQ(book.offset, file.size() - kTrailerSize) << position;
+    EXPECT_TRUE(std::equal(book.bytes.begin(), book.bytes.end(), file.end() - kTrailerSize))
+        << position;
+    EXPECT_EQ(book.bytes.size(), kTrailerSize) << position;
+  }
 }
 
 TEST(CutBook, RefusesAFileWithoutATrailer) {

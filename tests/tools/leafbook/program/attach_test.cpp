@@ -8,6 +8,7 @@
 #include "tools/leafbook/program/book_check.h"
 #include "tools/leafbook/program/relocate.h"
 #include "tools/leafbook/program/unpack.h"
+#include "tools/leafbook/render/screen_capture.h"
 
 namespace leafwell {
 namespace {
@@ -54,6 +55,30 @@ TEST_P(Attach, RelocatesEveryPosition) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProgramSizes, Attach, testing::Values(200, 1500, 70000));
+
+// The viewer shows page 1 of a book whose page count is 0 or below; that
+// page moves with the book, so the moved book shows the same screen.
+TEST(Attach, APageCountBelowOneStillMovesPage1) {
+  ScratchFolder folder;
+  const Built built = BuildText(folder, kSource, StandInViewer(1000));
+  ASSERT_TRUE(built.ok) << built.Messages();
+  const uint32_t header =
+      DecodeTrailer(built.file.data() + built.file.size() - kTrailerSize).header_position;
+  for (const int16_t count : {0, -1, -32768}) {
+    std::vector<uint8_t> file = built.file;
+    WriteU16(file.data() + header + 50, static_cast<uint16_t>(count));
+    std::vector<uint8_t> moved;
+    std::string error;
+    ASSERT_TRUE(RelocateBook(file, StandInViewer(300), moved, error)) << count << ": " << error;
+    std::vector<uint16_t> before, after;
+    ASSERT_TRUE(CaptureScreen(file, {}, before, error)) << error;
+    ASSERT_TRUE(CaptureScreen(moved, {}, after, error)) << error;
+    EXPECT_EQ(after, before) << count;
+    std::string characters;
+    for (const uint16_t cell : after) characters += static_cast<char>(cell & 0xFF);
+    EXPECT_NE(characters.find("two and three"), std::string::npos) << count;
+  }
+}
 
 TEST(AttachRefuses, AFileWithoutABook) {
   std::vector<uint8_t> out;
