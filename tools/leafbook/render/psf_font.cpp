@@ -73,8 +73,13 @@ bool ReadPsfGlyphs(const std::vector<uint8_t>& b, PsfGlyphs& font, std::string& 
     error = "not a PSF font";
     return false;
   }
-  if (width != kGlyphWidth || height != kGlyphHeight || glyph_bytes != kGlyphHeight) {
+  if (width != kGlyphWidth || height != kGlyphHeight) {
     error = "the font is " + std::to_string(width) + "x" + std::to_string(height) + ", not 8x16";
+    return false;
+  }
+  if (glyph_bytes != kGlyphHeight) {
+    error = "the font's glyphs take " + std::to_string(glyph_bytes) + " bytes each, not the " +
+            std::to_string(kGlyphHeight) + " of an 8x16 glyph";
     return false;
   }
   if (glyph_count < 256 || glyph_count > 65536 || glyphs_at > b.size() ||

@@ -63,6 +63,37 @@ TEST(Font, TheBuiltInFontIsThePsfFontItWasMadeFrom) {
   EXPECT_TRUE(font.glyphs == BuiltinFont(CodePage437()).glyphs);
 }
 
+// A PSF2 header that is not of 8x16 glyphs, each of 16 bytes, is refused
+// with what it says.
+TEST(Font, APsf2FontOfOtherGlyphsIsRefusedWithItsSize) {
+  const struct {
+    uint32_t width, height, glyph_bytes;
+    const char* error;  // empty: taken
+  } cases[] = {
+      {8, 16, 16, ""},
+      {8, 16, 32, "the font's glyphs take 32 bytes each, not the 16 of an 8x16 glyph"},
+      {8, 16, 8, "the font's glyphs take 8 bytes each, not the 16 of an 8x16 glyph"},
+      {8, 14, 14, "the font is 8x14, not 8x16"},
+      {9, 16, 32, "the font is 9x16, not 8x16"},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> file;
+    for (uint32_t field : {0x864AB572u, 0u, 32u, 0u, 256u, c.glyph_bytes, c.height, c.width}) {
+      for (int shift = 0; shift < 32; shift += 8)
+        file.push_back(static_cast<uint8_t>(field >> shift));
+    }
+    file.resize(file.size() + 256 * c.glyph_bytes, 0x18);
+    ScratchFolder folder;
+    ScreenFont font;
+    InputFiles inputs;
+    std::string error;
+    const std::string path = folder.Write("font.psf", file);
+    const bool taken = LoadPsfFont(path, CodePage437(), font, inputs, error);
+    EXPECT_EQ(taken, *c.error == 0) << error;
+    EXPECT_EQ(error, *c.error ? "\"" + path + "\": " + c.error : "");
+  }
+}
+
 // Every code page's built-in font draws each of its characters, and a
 // character two pages share at the same byte looks the same in both.
 TEST(Font, EveryPageHasAGlyphForEachCharacter) {
@@ -76,8 +107,7 @@ TEST(Font, EveryPageHasAGlyphForEachCharacter) {
       const auto& glyph = font.glyphs[byte];
       const bool drawn = std::any_of(glyph.begin(), glyph.end(), [](uint8_t row) { return row; });
       // A byte without a character shows the replacement character.
-      EXPECT_EQ(drawn, character != 0x00A0)
-          << page.number << " byte " << std::hex << b;
+      EXPECT_EQ(drawn, character != 0x00A0) << page.number << " byte " << std::hex << b;
       if (character == CodePageToUnicode(CodePage437(), byte)) {
         EXPECT_TRUE(glyph == screen.glyphs[byte]) << page.number << " byte " << std::hex << b;
       }
