@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "book/book_code_page.h"
 #include "book/records.h"
+#include "host/session/program_code_page.h"
 #include "host/session/run_viewer.h"
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_session.h"
@@ -96,24 +96,6 @@ TerminalRunSettings TerminalSettings(const char* program_file, const char* comma
 
 bool TerminalCanAddressCursor(const char* term) {
   return term != nullptr && *term != '\0' && strcmp(term, "dumb") != 0;
-}
-
-const CodePage& ProgramCodePage(const char* program_file) {
-  int fd = open(program_file, O_RDONLY | O_CLOEXEC);
-  struct stat info;
-  uint16_t number = kScreenCodePage;
-  if (fd >= 0 && fstat(fd, &info) == 0) {
-    const BookBytes book{static_cast<uint64_t>(info.st_size),
-                         [](void* context, uint64_t position, uint8_t* bytes, size_t count) {
-                           const int file = *static_cast<int*>(context);
-                           return pread(file, bytes, count, static_cast<off_t>(position)) ==
-                                  static_cast<ssize_t>(count);
-                         },
-                         &fd};
-    number = ReadBookCodePage(book);
-  }
-  if (fd >= 0) close(fd);
-  return ShownCodePage(number);
 }
 
 bool ProgramHasBook(const char* program_file) {

@@ -38,9 +38,4 @@ bool TerminalCanAddressCursor(const char* term);
 // viewer, which then answers --help and --version itself.
 bool ProgramHasBook(const char* program_file);
 
-// The code page the book in the program file names (437 for a file without
-// a book, or for a page leafwell does not know), whose glyphs the terminal
-// shows and whose bytes typed letters become.
-const CodePage& ProgramCodePage(const char* program_file);
-
 }  // namespace leafwell

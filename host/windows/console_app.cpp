@@ -1,5 +1,6 @@
 #include "host/windows/console_app.h"
 
+#include "host/session/program_code_page.h"
 #include "host/session/run_viewer.h"
 #include "host/windows/console_session.h"
 #include "pc/simulated/simulated_pc.h"
@@ -12,7 +13,7 @@ int RunViewerInConsole(const char* program_file, const char* command_tail) {
   config.command_tail = command_tail;
 
   SimulatedPc pc(config);
-  ConsoleSession session(pc);
+  ConsoleSession session(pc, ProgramCodePage(program_file));
   return RunViewerInSession(pc, session);
 }
 

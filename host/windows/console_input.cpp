@@ -1,6 +1,5 @@
 #include "host/windows/console_input.h"
 
-#include "codepage/cp437.h"
 #include "keyboard/bios_keys.h"
 
 namespace leafwell {
@@ -80,7 +79,7 @@ uint8_t AsciiOfVirtualKey(uint16_t virtual_key) {
 
 }  // namespace
 
-bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke) {
+bool KeyToBios(const ConsoleKey& key, const CodePage& page, KeyStroke& stroke) {
   if (!key.down) return false;
   Modifiers m;
   m.shift = (key.control & kShift) != 0;
@@ -108,7 +107,7 @@ bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke) {
   if (key.character < 0x7F) {
     byte = static_cast<uint8_t>(key.character);
   } else {
-    const int shown = Cp437FromUnicode(key.character);
+    const int shown = CodePageFromUnicode(page, key.character);
     if (shown < 0) return false;
     byte = static_cast<uint8_t>(shown);
   }

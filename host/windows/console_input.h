@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "codepage/code_page.h"
 #include "pc/pc.h"
 
 namespace leafwell {
@@ -62,8 +63,9 @@ struct MouseAction {
 // is known by its virtual key code or, where that is missing (wine gives
 // Home and End none), by its scan code; Esc counts as Esc whatever
 // character came with it (wine gives 0). AltGr (Ctrl and Alt together)
-// types the character it shows.
-bool KeyToBios(const ConsoleKey& key, KeyStroke& stroke);
+// types the character it shows. A character beyond ASCII is its byte in the
+// book's code page, none where the page lacks it.
+bool KeyToBios(const ConsoleKey& key, const CodePage& page, KeyStroke& stroke);
 
 // Mouse records to driver actions: the button state in each record is
 // compared with the last one seen, so each change becomes one press or

@@ -1,16 +1,15 @@
 #include "host/windows/console_screen.h"
 
-#include "codepage/cp437.h"
-
 namespace leafwell {
 
-ConsoleCell ToConsoleCell(uint16_t pc_cell) {
+ConsoleCell ToConsoleCell(uint16_t pc_cell, const CodePage& page) {
   const auto byte = static_cast<uint8_t>(pc_cell);
-  const char16_t character = byte == 0 ? u' ' : static_cast<char16_t>(Cp437ToUnicode(byte));
+  const char16_t character =
+      byte == 0 ? u' ' : static_cast<char16_t>(CodePageToUnicode(page, byte));
   return ConsoleCell{character, static_cast<uint16_t>(pc_cell >> 8)};
 }
 
-char16_t ToConsoleText(uint8_t byte) {
+char16_t ToConsoleText(uint8_t byte, const CodePage& page) {
   switch (byte) {
     case '\a':
     case '\b':
@@ -19,7 +18,7 @@ char16_t ToConsoleText(uint8_t byte) {
     case '\r':
       return byte;
     default:
-      return static_cast<char16_t>(Cp437ToUnicode(byte));
+      return static_cast<char16_t>(CodePageToUnicode(page, byte));
   }
 }
 

@@ -1,11 +1,13 @@
 // The PC's screen as the Windows console shows it, worked out without
-// Windows: cells as CHAR_INFO values (code page 437 as UTF-16, the PC's
+// Windows: cells as CHAR_INFO values (the book's code page as UTF-16, the PC's
 // attribute byte as the console's, whose colour bits are the same), the
 // rectangle that changed since the last frame, and the cursor's size.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "codepage/code_page.h"
 
 namespace leafwell {
 
@@ -21,14 +23,15 @@ struct CellRect {
 };
 
 // A PC cell (character in the low byte, attribute in the high byte) as the
-// console shows it; byte 00h shows as a blank, as on the PC.
-ConsoleCell ToConsoleCell(uint16_t pc_cell);
+// console shows it in the book's code page; byte 00h shows as a blank, as on
+// the PC.
+ConsoleCell ToConsoleCell(uint16_t pc_cell, const CodePage& page);
 
 // A byte written to standard output as the console's character: the
 // controls DOS's console device acts on (bell, backspace, tab, line feed,
-// carriage return) stay controls, every other byte is its code page 437
-// glyph.
-char16_t ToConsoleText(uint8_t byte);
+// carriage return) stay controls, every other byte is its glyph in the
+// book's code page.
+char16_t ToConsoleText(uint8_t byte, const CodePage& page);
 
 // The smallest rectangle that holds every cell that differs between two
 // frames of columns x rows cells; false when none differs.

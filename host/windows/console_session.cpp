@@ -25,7 +25,7 @@ void Close(HANDLE& handle) {
 
 }  // namespace
 
-ConsoleSession::ConsoleSession(SimulatedPc& pc) : pc_(pc) {
+ConsoleSession::ConsoleSession(SimulatedPc& pc, const CodePage& page) : pc_(pc), page_(page) {
   input_ = OpenConsole(L"CONIN$");
   user_ = OpenConsole(L"CONOUT$");
   has_console_ = input_ != INVALID_HANDLE_VALUE && user_ != INVALID_HANDLE_VALUE;
@@ -84,7 +84,7 @@ void ConsoleSession::Print(const char* text, size_t length) {
   while (length > 0) {
     DWORD count = 0;
     while (length > 0 && count < 256) {
-      wide[count++] = static_cast<wchar_t>(ToConsoleText(static_cast<uint8_t>(*text)));
+      wide[count++] = static_cast<wchar_t>(ToConsoleText(static_cast<uint8_t>(*text), page_));
       ++text;
       --length;
     }
@@ -169,7 +169,7 @@ void ConsoleSession::Present(bool everything) {
     for (int row = 0; row < height; ++row) {
       for (int column = 0; column < width; ++column) {
         const ConsoleCell cell =
-            ToConsoleCell(cells[(changed.top + row) * columns + changed.left + column]);
+            ToConsoleCell(cells[(changed.top + row) * columns + changed.left + column], page_);
         CHAR_INFO& out = out_[static_cast<size_t>(row) * width + column];
         out.Char.UnicodeChar = static_cast<WCHAR>(cell.character);
         out.Attributes = cell.attributes;
@@ -217,7 +217,7 @@ bool ConsoleSession::Deliver(const INPUT_RECORD& record) {
       const ConsoleKey key{k.bKeyDown != 0,    k.wRepeatCount,      k.wVirtualKeyCode,
                            k.wVirtualScanCode, k.uChar.UnicodeChar, k.dwControlKeyState};
       KeyStroke stroke;
-      if (!KeyToBios(key, stroke)) return false;
+      if (!KeyToBios(key, page_, stroke)) return false;
       const uint16_t repeat = key.repeat == 0           ? 1
                               : key.repeat > kMaxRepeat ? kMaxRepeat
                                                         : key.repeat;

@@ -20,7 +20,9 @@ namespace leafwell {
 
 class ConsoleSession {
  public:
-  explicit ConsoleSession(SimulatedPc& pc);
+  // page: the book's code page, whose glyphs the console shows and whose
+  // bytes typed letters become.
+  ConsoleSession(SimulatedPc& pc, const CodePage& page);
   ~ConsoleSession();
   ConsoleSession(const ConsoleSession&) = delete;
   ConsoleSession& operator=(const ConsoleSession&) = delete;
@@ -51,6 +53,7 @@ class ConsoleSession {
   bool DeliverMouse(const MouseAction* actions, int count);
 
   SimulatedPc& pc_;
+  const CodePage& page_;
   bool has_console_ = false;
   bool told_no_console_ = false;
   HANDLE input_ = INVALID_HANDLE_VALUE;   // CONIN$

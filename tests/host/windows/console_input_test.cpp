@@ -106,7 +106,34 @@ const KeyCase kKeyCases[] = {
 TEST(ConsoleKeys, RecordsBecomeBiosKeys) {
   for (const KeyCase& c : kKeyCases) {
     KeyStroke stroke;
-    const bool found = KeyToBios(c.record, stroke);
+    const bool found = KeyToBios(c.record, CodePage437(), stroke);
+    ASSERT_EQ(found, c.expected.has_value()) << c.name;
+    if (found) {
+      EXPECT_EQ(K(stroke.character, stroke.scan), *c.expected) << c.name;
+    }
+  }
+}
+
+// A book in another code page: typed letters are its bytes, with the key's
+// own make code; a letter the page lacks is no key.
+TEST(ConsoleKeys, TypedLettersAreTheBooksCodePageBytes) {
+  const struct {
+    const char* name;
+    unsigned page;
+    ConsoleKey record;
+    std::optional<Key> expected;
+  } cases[] = {
+      {"Cyrillic zhe on the Russian layout", 866, Down(0xBA, 0x27, u'ж'), K(0xA6, 0x27)},
+      {"capital zhe", 866, Down(0xBA, 0x27, u'Ж', kShift), K(0x86, 0x27)},
+      {"e acute, not on the Cyrillic page", 866, Down(0xDE, 0x28, u'é'), std::nullopt},
+      {"Greek omega", 737, Down(0x56, 0x2F, u'ω'), K(0xE0, 0x2F)},
+      {"Polish l with stroke, by AltGr", 852, Down(0x4C, 0x26, u'ł', kRightAlt | kLeftCtrl),
+       K(0x88, 0x26)},
+      {"a Latin letter on any page", 866, Down(0x41, 0x1E, u'a'), K('a', 0x1E)},
+  };
+  for (const auto& c : cases) {
+    KeyStroke stroke;
+    const bool found = KeyToBios(c.record, *FindCodePage(c.page), stroke);
     ASSERT_EQ(found, c.expected.has_value()) << c.name;
     if (found) {
       EXPECT_EQ(K(stroke.character, stroke.scan), *c.expected) << c.name;

@@ -8,30 +8,35 @@
 namespace leafwell {
 namespace {
 
-TEST(ConsoleScreen, CellsKeepTheirAttributeAndShowCodePage437) {
+TEST(ConsoleScreen, CellsKeepTheirAttributeAndShowTheBooksCodePage) {
   struct Case {
+    unsigned page;
     uint16_t pc;
     char16_t character;
     uint16_t attributes;
   } const cases[] = {
-      {0x1F41, u'A', 0x1F}, {0x07C9, u'╔', 0x07}, {0x70B0, u'░', 0x70},
-      {0x8F01, u'☺', 0x8F}, {0x0700, u' ', 0x07}, {0xCF0D, u'♪', 0xCF},
+      {437, 0x1F41, u'A', 0x1F}, {437, 0x07C9, u'╔', 0x07}, {437, 0x70B0, u'░', 0x70},
+      {437, 0x8F01, u'☺', 0x8F}, {437, 0x0700, u' ', 0x07}, {437, 0xCF0D, u'♪', 0xCF},
+      {437, 0x1F86, u'å', 0x1F}, {866, 0x1F86, u'Ж', 0x1F}, {866, 0x07C9, u'╔', 0x07},
+      {737, 0x1EE0, u'ω', 0x1E}, {852, 0x1F88, u'ł', 0x1F}, {857, 0x1F8D, u'ı', 0x1F},
   };
   for (const Case& c : cases) {
-    const ConsoleCell cell = ToConsoleCell(c.pc);
-    EXPECT_EQ(cell.character, c.character) << std::hex << c.pc;
-    EXPECT_EQ(cell.attributes, c.attributes) << std::hex << c.pc;
+    const ConsoleCell cell = ToConsoleCell(c.pc, *FindCodePage(c.page));
+    EXPECT_EQ(cell.character, c.character) << c.page << " " << std::hex << c.pc;
+    EXPECT_EQ(cell.attributes, c.attributes) << c.page << " " << std::hex << c.pc;
   }
 }
 
 TEST(ConsoleScreen, StandardOutputKeepsDosControlsAndShowsTheRest) {
-  EXPECT_EQ(ToConsoleText('\r'), u'\r');
-  EXPECT_EQ(ToConsoleText('\n'), u'\n');
-  EXPECT_EQ(ToConsoleText('\a'), u'\a');
-  EXPECT_EQ(ToConsoleText('\t'), u'\t');
-  EXPECT_EQ(ToConsoleText('L'), u'L');
-  EXPECT_EQ(ToConsoleText(0x01), u'☺');
-  EXPECT_EQ(ToConsoleText(0x81), u'ü');
+  const CodePage& screen = CodePage437();
+  EXPECT_EQ(ToConsoleText('\r', screen), u'\r');
+  EXPECT_EQ(ToConsoleText('\n', screen), u'\n');
+  EXPECT_EQ(ToConsoleText('\a', screen), u'\a');
+  EXPECT_EQ(ToConsoleText('\t', screen), u'\t');
+  EXPECT_EQ(ToConsoleText('L', screen), u'L');
+  EXPECT_EQ(ToConsoleText(0x01, screen), u'☺');
+  EXPECT_EQ(ToConsoleText(0x81, screen), u'ü');
+  EXPECT_EQ(ToConsoleText(0x81, *FindCodePage(866)), u'Б');
 }
 
 TEST(ConsoleScreen, ChangedRectHoldsEveryChangedCell) {

@@ -161,6 +161,31 @@ TEST_F(WindowsProgram, FindsTextAndShowsTheIndex) {
   EXPECT_EQ(console.WaitForExit(), 0);
 }
 
+// A book in code page 866: the console shows its Cyrillic letters beside the
+// lines every page shares, as leafbook render draws them, before and after a
+// link is followed.
+TEST_F(WindowsProgram, ACyrillicBookShowsItsOwnLetters) {
+  const fs::path source = dir_.File("cyrillic.book");
+  std::ofstream(source) << "@book codepage 866\n@frame double\n"
+                           "= \u0413\u043B\u0430\u0432\u0430\n"
+                           "\u0421\u044A\u0435\u0448\u044C \u0436\u0435 \u0435\u0449\u0451 "
+                           "\u2500 \u2591 \u2116\n"
+                           "[\u0414\u0430\u043B\u0435\u0435](#2)\n"
+                           "= \u0414\u0430\u043B\u0435\u0435\n"
+                           "\u0401\u0436\u0438\u043A [\u041D\u0430\u0437\u0430\u0434](#1)\n";
+  const fs::path program = dir_.File("CYRILLIC.EXE");
+  Leafbook({"build", source.string(), "--viewer", viewer_.string(), "-o", program.string()});
+  WineConsole console(program, "", dir_.path());
+  const std::string first = Rendered(program);
+  ASSERT_NE(first.find("\u0421\u044A\u0435\u0448\u044C"), std::string::npos) << first;
+  EXPECT_EQ(console.WaitForScreen(first), first);
+  console.SendKeys({"Enter"});
+  const std::string next = Rendered(program, "Enter");
+  EXPECT_EQ(console.WaitForScreen(next, std::chrono::seconds(5)), next);
+  console.SendKeys({"Escape"});
+  EXPECT_EQ(console.WaitForExit(), 0);
+}
+
 TEST_F(WindowsProgram, AttachMovesABookOntoTheWindowsViewer) {
   // The handbook from a program made for another viewer, moved behind
   // LEAFWELL.EXE: the same pages.

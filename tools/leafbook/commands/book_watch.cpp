@@ -13,6 +13,7 @@
 
 #include "codepage/code_page.h"
 #include "codepage/utf8.h"
+#include "host/session/program_code_page.h"
 #include "host/terminal/signal_watch.h"
 #include "host/terminal/terminal_app.h"
 #include "host/terminal/terminal_session.h"
