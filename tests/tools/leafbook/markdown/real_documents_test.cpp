@@ -314,12 +314,24 @@ TEST(ProjectReadmeTest, BuildsAContentsPageWhoseLinksReachEverySection) {
   ASSERT_TRUE(built.built) << built.Messages();
   const RawBook& book = *built.book;
   EXPECT_EQ(book.pages[0].title, "Leafwell");
-  // Every level-2 heading is a section that page 1 links to.
+  // Every level-2 heading is a section that the contents links to: page 1
+  // and the pages that continue it ("Leafwell (2/2)").
+  size_t contents_pages = 1;
+  while (contents_pages < book.pages.size() &&
+         book.pages[contents_pages].title.rfind("Leafwell (", 0) == 0) {
+    ++contents_pages;
+  }
+  const auto contents_link = [&](const std::string& heading) {
+    for (size_t p = 0; p < contents_pages; ++p) {
+      if (const int target = LinkTarget(book, p, heading); target >= 0) return target;
+    }
+    return -1;
+  };
   size_t sections = 0;
   for (size_t at = markdown.find("\n## "); at != std::string::npos;
        at = markdown.find("\n## ", at + 1)) {
     const std::string heading = markdown.substr(at + 4, markdown.find('\n', at + 4) - at - 4);
-    EXPECT_EQ(LinkTarget(book, 0, heading), PageTitled(book, heading)) << heading;
+    EXPECT_EQ(contents_link(heading), PageTitled(book, heading)) << heading;
     EXPECT_GE(PageTitled(book, heading), 1) << heading;
     ++sections;
   }
