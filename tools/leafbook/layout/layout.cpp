@@ -20,71 +20,131 @@ struct Cell {
 
 using Cells = std::vector<Cell>;
 
-// A word: the cells between two blanks.
+// A word: the cells between two blanks, [begin, end) of its paragraph's.
 struct Word {
-  Cells cells;
+  size_t begin = 0, end = 0;
 };
 
-class RowRenderer {
+// A row's text as the walk below writes it, and a stand-in that keeps only
+// its length and end: the same walk measures a row without building it.
+class BuiltText {
  public:
-  explicit RowRenderer(const std::vector<int>& links) : links_(links) {}
-
-  // Places markers and link blanks; returns the row's width. out may be null.
-  int Render(const Cells& cells, LaidRow* out) const {
-    std::string text;
-    std::vector<LaidLink> links;
-    bool open = false;
-    int link = -1;
-    // The blank behind a link's text is the link's: a marker never takes it.
-    size_t guarded = std::string::npos;
-    for (const Cell& cell : cells) {
-      const int instance = cell.instance;
-      const bool want = cell.emphasis && instance < 0;
-      if (link >= 0 && instance != link) {
-        if (cell.ch != ' ') text += ' ';
-        guarded = cell.ch != ' ' ? text.size() - 1 : text.size();
-        link = -1;
-      }
-      if (open && !want) {
-        open = false;
-        if (cell.ch == ' ' && instance < 0) {
-          text += kMarker;  // the marker takes the blank's place
-          continue;
-        }
-        text += kMarker;
-      }
-      if (instance >= 0 && instance != link) {
-        if (!text.empty() && text.back() != ' ') text += ' ';
-        link = instance;
-        if (out) links.push_back({static_cast<int>(text.size()) + 1, {}, links_[instance]});
-      }
-      if (want && !open) {
-        if (!text.empty() && text.back() == ' ' && text.size() - 1 != guarded) {
-          text.back() = kMarker;
-        } else {
-          text += kMarker;
-        }
-        open = true;
-      }
-      text += cell.ch;
-      if (out && link >= 0) links.back().text += cell.ch;
-    }
-    if (open) text += kMarker;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    // A link's text neither begins nor ends with a blank.
-    for (LaidLink& laid : links) {
-      const size_t lead = std::min(laid.text.find_first_not_of(' '), laid.text.size());
-      laid.column += static_cast<int>(lead);
-      laid.text.erase(0, lead);
-      while (!laid.text.empty() && laid.text.back() == ' ') laid.text.pop_back();
-    }
-    if (out) *out = {text, std::move(links), -1, false};
-    return static_cast<int>(text.size());
+  bool empty() const { return text_.empty(); }
+  size_t size() const { return text_.size(); }
+  char back() const { return text_.back(); }
+  void set_back(char c) { text_.back() = c; }
+  void push(char c) { text_ += c; }
+  // The text without its trailing blanks.
+  std::string Trimmed() {
+    while (!text_.empty() && text_.back() == ' ') text_.pop_back();
+    return std::move(text_);
   }
 
  private:
-  const std::vector<int>& links_;
+  std::string text_;
 };
+
+class MeasuredText {
+ public:
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  char back() const { return last_; }
+  void set_back(char c) {
+    last_ = c;
+    if (c != ' ') blanks_ = 0;
+  }
+  void push(char c) {
+    ++size_;
+    last_ = c;
+    blanks_ = c == ' ' ? blanks_ + 1 : 0;
+  }
+  size_t TrimmedSize() const { return size_ - blanks_; }
+
+ private:
+  size_t size_ = 0, blanks_ = 0;  // blanks_: how many at the end
+  char last_ = 0;
+};
+
+// Places markers and link blanks, cell by cell: Text is BuiltText for the
+// row itself, MeasuredText for its width alone. A walk can be copied and
+// continued, so a word is tried at the end of a row without walking the
+// row again.
+template <class Text>
+class RowWalk {
+ public:
+  // links: the laid links, filled only when building (null when measuring);
+  // targets: instance to the caller's link number.
+  void Put(const Cell& cell, std::vector<LaidLink>* links, const std::vector<int>& targets) {
+    const int instance = cell.instance;
+    const bool want = cell.emphasis && instance < 0;
+    if (link_ >= 0 && instance != link_) {
+      if (cell.ch != ' ') text_.push(' ');
+      guarded_ = cell.ch != ' ' ? text_.size() - 1 : text_.size();
+      link_ = -1;
+    }
+    if (open_ && !want) {
+      open_ = false;
+      if (cell.ch == ' ' && instance < 0) {
+        text_.push(kMarker);  // the marker takes the blank's place
+        return;
+      }
+      text_.push(kMarker);
+    }
+    if (instance >= 0 && instance != link_) {
+      if (!text_.empty() && text_.back() != ' ') text_.push(' ');
+      link_ = instance;
+      if (links) links->push_back({static_cast<int>(text_.size()) + 1, {}, targets[instance]});
+    }
+    if (want && !open_) {
+      // The blank behind a link's text is the link's: a marker never takes it.
+      if (!text_.empty() && text_.back() == ' ' && text_.size() - 1 != guarded_) {
+        text_.set_back(kMarker);
+      } else {
+        text_.push(kMarker);
+      }
+      open_ = true;
+    }
+    text_.push(cell.ch);
+    if (links && link_ >= 0) links->back().text += cell.ch;
+  }
+
+  // The row's width once ended (an open span closed, trailing blanks off).
+  int Width() const {
+    Text end = text_;
+    if (open_) end.push(kMarker);
+    return static_cast<int>(end.TrimmedSize());
+  }
+
+  Text& text() { return text_; }
+  bool open() const { return open_; }
+
+ private:
+  Text text_;
+  bool open_ = false;
+  int link_ = -1;
+  size_t guarded_ = std::string::npos;
+};
+
+int MeasureRow(const Cells& cells, const std::vector<int>& targets) {
+  RowWalk<MeasuredText> walk;
+  for (const Cell& cell : cells) walk.Put(cell, nullptr, targets);
+  return walk.Width();
+}
+
+LaidRow BuildRow(const Cells& cells, const std::vector<int>& targets) {
+  RowWalk<BuiltText> walk;
+  std::vector<LaidLink> links;
+  for (const Cell& cell : cells) walk.Put(cell, &links, targets);
+  if (walk.open()) walk.text().push(kMarker);
+  // A link's text neither begins nor ends with a blank.
+  for (LaidLink& laid : links) {
+    const size_t lead = std::min(laid.text.find_first_not_of(' '), laid.text.size());
+    laid.column += static_cast<int>(lead);
+    laid.text.erase(0, lead);
+    while (!laid.text.empty() && laid.text.back() == ' ') laid.text.pop_back();
+  }
+  return {walk.text().Trimmed(), std::move(links), -1, false};
+}
 
 Cells PlainCells(const std::string& text) {
   Cells cells;
@@ -109,8 +169,7 @@ class ParagraphLayout {
         first_prefix_(ClampPrefix(block.first_prefix, width)),
         prefix_(ClampPrefix(block.prefix, width)),
         rows_(rows),
-        origin_(block.origin),
-        renderer_(links_) {
+        origin_(block.origin) {
     Words(block.runs);
   }
 
@@ -123,25 +182,30 @@ class ParagraphLayout {
  private:
   // A span that begins or ends inside a word would cost a marker's cell
   // there and split the word: the word's text is emphasised whole instead.
-  static Word WholeWord(Word word) {
+  void WholeWord(const Word& word) {
     bool some = false, all = true;
-    for (const Cell& cell : word.cells) {
-      if (cell.instance >= 0) continue;
-      some = some || cell.emphasis;
-      all = all && cell.emphasis;
+    for (size_t i = word.begin; i < word.end; ++i) {
+      if (cells_[i].instance >= 0) continue;
+      some = some || cells_[i].emphasis;
+      all = all && cells_[i].emphasis;
     }
     if (some && !all) {
-      for (Cell& cell : word.cells) cell.emphasis = cell.instance < 0;
+      for (size_t i = word.begin; i < word.end; ++i) cells_[i].emphasis = cells_[i].instance < 0;
     }
-    return word;
   }
 
   void Words(const std::vector<TextRun>& runs) {
     Word word;
     const auto blank = [&] {
-      if (!word.cells.empty()) words_.push_back(WholeWord(std::move(word))), word = Word{};
+      if (word.end == word.begin) return;
+      WholeWord(word);
+      words_.push_back(word);
+      word = Word{cells_.size(), cells_.size()};
     };
-    const auto put = [&](Cell cell) { word.cells.push_back(cell); };
+    const auto put = [&](Cell cell) {
+      cells_.push_back(cell);
+      word.end = cells_.size();
+    };
     for (const TextRun& run : runs) {
       if (run.link < 0) {
         for (char c : run.text) c == ' ' ? blank() : put({c, run.emphasis, -1});
@@ -158,35 +222,51 @@ class ParagraphLayout {
         put({run.text[i], false, instance});
       }
     }
-    if (!word.cells.empty()) words_.push_back(WholeWord(std::move(word)));
+    if (word.end > word.begin) {
+      WholeWord(word);
+      words_.push_back(word);
+    }
   }
 
   void StartLine(const std::string& prefix) {
     line_ = PlainCells(prefix);
+    Remeasure();
     has_content_ = false;
   }
 
-  int Width(const Cells& cells) const { return renderer_.Render(cells, nullptr); }
+  // The walk of line_ walked again, after line_ changed other than at its end.
+  void Remeasure() {
+    walk_ = {};
+    for (const Cell& cell : line_) walk_.Put(cell, nullptr, links_);
+  }
+
+  int Width(const Cells& cells) const { return MeasureRow(cells, links_); }
 
   void Emit() {
-    LaidRow row;
-    renderer_.Render(line_, &row);
+    LaidRow row = BuildRow(line_, links_);
     row.origin = origin_;
     rows_.push_back(std::move(row));
     StartLine(prefix_);
   }
 
+  // The word at the end of the line when it fits: measured by continuing
+  // the line's walk, not by walking the whole line again.
   bool TryAppend(const Word& word) {
-    Cells candidate = line_;
+    RowWalk<MeasuredText> walk = walk_;
+    Cell gap;
     if (has_content_) {
       // The blank between two emphasised words stays inside one span: two
       // spans would need a marker's cell each where the text has one blank.
-      const bool inside = line_.back().emphasis && word.cells[0].emphasis;
-      candidate.push_back({' ', inside, -1});
+      const bool inside = line_.back().emphasis && cells_[word.begin].emphasis;
+      gap = {' ', inside, -1};
+      walk.Put(gap, nullptr, links_);
     }
-    candidate.insert(candidate.end(), word.cells.begin(), word.cells.end());
-    if (Width(candidate) > width_) return false;
-    line_ = std::move(candidate);
+    for (size_t i = word.begin; i < word.end; ++i) walk.Put(cells_[i], nullptr, links_);
+    if (walk.Width() > width_) return false;
+    if (has_content_) line_.push_back(gap);
+    line_.insert(line_.end(), cells_.begin() + static_cast<long>(word.begin),
+                 cells_.begin() + static_cast<long>(word.end));
+    walk_ = walk;
     has_content_ = true;
     return true;
   }
@@ -197,7 +277,9 @@ class ParagraphLayout {
       Emit();
       if (TryAppend(word)) return;
     }
-    Break(word.cells);
+    Break(Cells(cells_.begin() + static_cast<long>(word.begin),
+                cells_.begin() + static_cast<long>(word.end)));
+    Remeasure();
   }
 
   // A word wider than a row: cell by cell, a link moved whole to the next
@@ -266,9 +348,10 @@ class ParagraphLayout {
   std::vector<LaidRow>& rows_;
   const int origin_;
   std::vector<int> links_;  // instance to the caller's link number
-  RowRenderer renderer_;
+  Cells cells_;             // the paragraph's, word after word
   std::vector<Word> words_;
   Cells line_;
+  RowWalk<MeasuredText> walk_;  // of line_ as it stands
   bool has_content_ = false;
 };
 
