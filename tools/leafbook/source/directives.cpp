@@ -311,9 +311,10 @@ class DirectiveParser {
 }  // namespace
 
 bool IsCodePageDirective(const SourceLine& line) {
+  // Asked of every line: the words are split only for a directive.
+  if (line.text.size() < 2 || line.text[0] != U'@' || line.text[1] == U' ') return false;
   const std::vector<Word> words = SplitWords(line.text, 1);
-  return line.text.size() > 1 && line.text[0] == U'@' && line.text[1] != U' ' &&
-         words.size() >= 2 && words[0].text == "book" && words[1].text == "codepage";
+  return words.size() >= 2 && words[0].text == "book" && words[1].text == "codepage";
 }
 
 void ApplyDirective(const SourceLine& line, DirectiveTarget target, Diagnostics& diagnostics) {

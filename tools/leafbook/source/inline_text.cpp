@@ -94,6 +94,11 @@ DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view
   DecodedText out;
   const std::u32string& text = line.text;
   size_t i = begin;
+  // At most a byte per character: room taken once, not grown byte by byte.
+  const size_t most = text.size() > begin ? text.size() - begin : 0;
+  out.bytes.reserve(most);
+  out.columns.reserve(most);
+  out.escaped.reserve(most);
   const auto put = [&](uint8_t byte, size_t at, bool escaped) {
     out.bytes += static_cast<char>(byte);
     out.columns.push_back(static_cast<int>(at) + 1);

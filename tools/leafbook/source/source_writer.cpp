@@ -6,15 +6,22 @@
 
 namespace leafwell {
 
-std::string EscapedCharacter(const CodePage& page, uint8_t byte) {
+void AppendEscapedCharacter(std::string& out, const CodePage& page, uint8_t byte) {
   const char32_t character = CodePageToUnicode(page, byte);
   if (byte == 0x00 || byte == kEmphasisMarker || character == U'\u00A0' ||
       CodePageFromUnicode(page, character) != byte) {
     static const char kDigits[] = "0123456789ABCDEF";
-    return std::string("\\x") + kDigits[byte >> 4] + kDigits[byte & 15];
+    out += "\\x";
+    out += kDigits[byte >> 4];
+    out += kDigits[byte & 15];
+    return;
   }
-  std::string out;
   AppendUtf8(out, character);
+}
+
+std::string EscapedCharacter(const CodePage& page, uint8_t byte) {
+  std::string out;
+  AppendEscapedCharacter(out, page, byte);
   return out;
 }
 
@@ -27,7 +34,7 @@ std::string EscapedText(const CodePage& page, std::string_view bytes, std::strin
     const char c = bytes[i];
     const bool end_blank = c == ' ' && (first == std::string_view::npos || i < first || i > last);
     if (special.find(c) != std::string_view::npos || (keep_end_blanks && end_blank)) out += '\\';
-    out += EscapedCharacter(page, static_cast<uint8_t>(c));
+    AppendEscapedCharacter(out, page, static_cast<uint8_t>(c));
   }
   return out;
 }
@@ -54,7 +61,7 @@ std::string CommentLine(std::string_view text) { return "# " + VisibleText(text)
 void SourceRowWriter::Character(uint8_t byte) {
   const bool line_start = line_.empty() && (byte == '#' || byte == '@' || byte == '=');
   if (byte == '\\' || byte == '*' || byte == '[' || byte == ']' || line_start) line_ += '\\';
-  line_ += EscapedCharacter(page_, byte);
+  AppendEscapedCharacter(line_, page_, byte);
 }
 
 }  // namespace leafwell

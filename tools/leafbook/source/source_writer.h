@@ -16,6 +16,8 @@ namespace leafwell {
 // no-break blank, the emphasis byte, a byte the page has no character for,
 // a symbol whose character the page also holds as a letter).
 std::string EscapedCharacter(const CodePage& page, uint8_t byte);
+// The same, appended to out.
+void AppendEscapedCharacter(std::string& out, const CodePage& page, uint8_t byte);
 
 // Text with each character of special escaped; with keep_end_blanks, blanks
 // at either end too (where the parser trims unescaped blanks).
