@@ -1,6 +1,7 @@
 #include "tools/leafbook/layout/layout.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "book/emphasis_marker.h"
 
@@ -355,27 +356,51 @@ class ParagraphLayout {
   bool has_content_ = false;
 };
 
+// How much of a row too wide for part cells goes on this row: up to its
+// last blank, else its last punctuation, in the part's second half, so
+// that a word or a number stays whole where it can; else the whole part.
+size_t BreakAt(const std::string& text, size_t at, size_t part) {
+  if (at + part >= text.size()) return text.size() - at;
+  static constexpr std::string_view kPunctuation = ",;:)]}>/|&=+-";
+  for (const bool blank : {true, false}) {
+    for (size_t n = part; n > part / 2; --n) {
+      const char c = text[at + n - 1];
+      if (blank ? c == ' ' : kPunctuation.find(c) != std::string_view::npos) return n;
+    }
+  }
+  return part;
+}
+
 void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows,
                  LayoutNotes& notes) {
   const std::string first = ClampPrefix(block.first_prefix, width);
   const std::string rest = ClampPrefix(block.prefix, width);
+  // Code stands between two markers: the emphasis colour tells it apart.
+  const std::string open = block.code ? std::string(1, kMarker) : "";
+  const int edges = block.code ? 2 : 0;
+  const auto marked = [&](const std::string& text) {
+    return text.empty() ? text : open + text + open;
+  };
   for (size_t r = 0; r < block.rows.size(); ++r) {
     const LaidRow& row = block.rows[r];
     const std::string& prefix = r == 0 ? first : rest;
-    const int room = width - static_cast<int>(prefix.size());
+    const int room = width - static_cast<int>(prefix.size()) - edges;
     const bool plain = row.links.empty() && row.text.find(kMarker) == std::string::npos;
     if (static_cast<int>(row.text.size()) <= room || !block.break_wide || !plain) {
-      LaidRow out{TrimRight(prefix + row.text), row.links, row.origin, row.with_previous};
+      LaidRow out{TrimRight(prefix + (plain ? marked(row.text) : row.text)), row.links, row.origin,
+                  row.with_previous};
       for (LaidLink& link : out.links) link.column += static_cast<int>(prefix.size());
       rows.push_back(std::move(out));
       continue;
     }
     ++notes.broken_rows;
     const size_t part = static_cast<size_t>(std::max(1, room - 1));
-    for (size_t at = 0; at < row.text.size(); at += part) {
-      std::string text = (at == 0 ? prefix : rest) + row.text.substr(at, part);
-      if (at + part < row.text.size()) text += kContinuationMark;
-      rows.push_back({TrimRight(text), {}, row.origin, at > 0});
+    for (size_t at = 0; at < row.text.size();) {
+      const size_t n = BreakAt(row.text, at, part);
+      std::string text = row.text.substr(at, n);
+      if (at + n < row.text.size()) text += kContinuationMark;
+      rows.push_back({TrimRight((at == 0 ? prefix : rest) + marked(text)), {}, row.origin, at > 0});
+      at += n;
     }
   }
 }

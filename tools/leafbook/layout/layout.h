@@ -62,6 +62,10 @@ struct FlowBlock {
   std::string prefix;        // cells before each further row (the hanging indent)
   bool gap_before = true;    // a blank row between this block and the one before
   int origin = -1;           // given to its rows that have none
+  // kVerbatim: code, each row between two emphasis markers, so that it
+  // shows in the emphasis colour; wide rows break at a blank or
+  // punctuation where the row has one.
+  bool code = false;
 };
 
 // Marks the end of a verbatim row's part that continues on the next row.
@@ -81,12 +85,12 @@ std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width);
 
 // How a section's rows become pages.
 struct PagePlan {
-  std::string title;     // of the first page; the others are "Title (2/3)"
-  std::string heading;   // shown emphasised at the top of every page; empty for none
+  std::string title;             // of the first page; the others are "Title (2/3)"
+  std::string heading;           // shown emphasised at the top of every page; empty for none
   bool heading_on_first = true;  // false: the first page shows the heading in its text
-  int width = 0;         // cells of text in a row
-  int rows = 0;          // rows of the window, at most
-  std::string contents;  // the contents page's title; empty for none
+  int width = 0;                 // cells of text in a row
+  int rows = 0;                  // rows of the window, at most
+  std::string contents;          // the contents page's title; empty for none
   // Makes a title unique in the book (given "Title (2/3)", may return another).
   std::function<std::string(const std::string&)> unique_title;
   // The caller's link number for a link to the page with this title.

@@ -16,6 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxTitle = 200;
+constexpr char kUnderline = static_cast<char>(0xC4);  // ─
 
 // Where a link leads inside the book: a section, at one of its blocks (-1:
 // its start).
@@ -166,16 +167,33 @@ class Assembler {
 
   // Nodes shown in their parent's pages: each heading, its blocks, and so
   // on down. anchors, when given, gets the block each node's heading is.
+  // A heading is emphasised, and the first level below the page's is
+  // underlined too, so that headings differ from code and from each other.
   void AppendInline(const std::vector<int>& children, std::vector<FlowBlock>& out,
-                    std::vector<std::pair<int, int>>* anchors) const {
+                    std::vector<std::pair<int, int>>* anchors, int depth = 0) const {
     for (int c : children) {
       const Node& child = nodes_[c];
       if (anchors) anchors->push_back({c, static_cast<int>(out.size())});
       FlowBlock heading = child.heading;
       for (TextRun& run : heading.runs) run.emphasis = run.link < 0;
-      if (HasText(heading)) out.push_back(std::move(heading));
+      if (HasText(heading)) {
+        const std::string prefix = heading.prefix;
+        out.push_back(std::move(heading));
+        if (depth == 0) {
+          // Under the text, which its opening marker moves one cell right.
+          const size_t width = static_cast<size_t>(width_);
+          const size_t room = width - std::min(prefix.size(), width / 2) - 1;
+          FlowBlock rule;
+          rule.kind = FlowBlock::Kind::kVerbatim;
+          rule.first_prefix = rule.prefix = prefix;
+          rule.gap_before = false;
+          rule.rows.push_back(
+              {" " + std::string(std::min(child.title.size(), room), kUnderline), {}, -1, true});
+          out.push_back(std::move(rule));
+        }
+      }
       out.insert(out.end(), child.blocks.begin(), child.blocks.end());
-      AppendInline(child.children, out, anchors);
+      AppendInline(child.children, out, anchors, depth + 1);
     }
   }
 
@@ -395,8 +413,8 @@ class Assembler {
   }
 
   // Each section that has sections of its own lists them, page 1 as the
-  // contents: after its text where that fits its first page, else before
-  // it, so that the list is never pages away. A list longer than a page
+  // contents: after its text where both fit its first page, else before
+  // it, so that the list begins on the first page. A list longer than a page
   // flows, its entries side by side.
   void AddLists() {
     std::vector<std::vector<int>> children(sections_.size());
@@ -440,9 +458,16 @@ class Assembler {
       }
       Section& section = sections_[s];
       LayoutNotes notes;
-      const size_t first_page = static_cast<size_t>(std::max(1, options_.rows - kFrameRows));
-      if (LayBlocks(section.blocks, width_, notes).size() <= first_page) {
-        section.blocks.insert(section.blocks.end(), blocks.begin(), blocks.end());
+      // The first page's rows below its heading and above its foot.
+      const size_t heading = section.heading_inline
+                                 ? 0
+                                 : LayParagraph({{section.heading, true, -1}}, width_).size() + 1;
+      const size_t first_page =
+          static_cast<size_t>(std::max(1, options_.rows - 2 - static_cast<int>(heading)));
+      std::vector<FlowBlock> all = section.blocks;
+      all.insert(all.end(), blocks.begin(), blocks.end());
+      if (LayBlocks(all, width_, notes).size() <= first_page) {
+        section.blocks = std::move(all);
         continue;
       }
       const long at = static_cast<long>(std::min(section.top, section.blocks.size()));

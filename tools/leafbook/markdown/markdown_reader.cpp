@@ -305,9 +305,10 @@ class Reader {
 
   void CodeBlock() {
     FlowBlock block = BeginBlock(FlowBlock::Kind::kVerbatim);
+    block.code = true;
     if (!raw_.empty() && raw_.back() == '\n') raw_.pop_back();
     size_t start = 0;
-    const int room = width_ - static_cast<int>(block.prefix.size());
+    const int room = width_ - static_cast<int>(block.prefix.size()) - 2;  // its markers
     int widest = 0;
     while (start <= raw_.size()) {
       size_t end = raw_.find('\n', start);

@@ -154,7 +154,12 @@ code line that is far wider than the window is
   EXPECT_TRUE(has("\xb3 quoted words")) << all;
   // The blank row before the quote is outside it: no bar.
   EXPECT_FALSE(has("\xb3")) << all;
-  EXPECT_TRUE(has("code line that is far wider t\xaf")) << all;
+  // Code stands between emphasis markers and wraps at a blank.
+  EXPECT_TRUE(
+      has("\x01"
+          "code line that is far \xaf\x01"))
+      << all;
+  EXPECT_TRUE(has("\x01wider than the window is\x01")) << all;
   EXPECT_TRUE(built.Warned("wider than the window")) << built.Messages();
   EXPECT_TRUE(has(std::string(30, '\xc4'))) << all;
   EXPECT_TRUE(has("a picture")) << all;
@@ -206,9 +211,9 @@ TEST(MarkdownImportTest, CharactersTheSourceFormatGivesAMeaningStayText) {
   const std::vector<std::string> rows = ShownRows(*built.book, 0);
   EXPECT_NE(std::find(rows.begin(), rows.end(), "A *star*, [brackets], a \\ and @ at."),
             rows.end());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "# not a comment"), rows.end());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "@not a directive"), rows.end());
-  EXPECT_NE(std::find(rows.begin(), rows.end(), "= not a page"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "\x01# not a comment\x01"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "\x01@not a directive\x01"), rows.end());
+  EXPECT_NE(std::find(rows.begin(), rows.end(), "\x01= not a page\x01"), rows.end());
 }
 
 TEST(MarkdownImportTest, ADocumentBeyondThePageLimitIsAnErrorAndNoBook) {

@@ -3,8 +3,9 @@
 // project's README. Each must import without an error and build into a
 // book that check finds sound, that Page Down reads from page 1 to its end
 // in the document's order, whose every heading is a few key presses from
-// the contents, whose rows fit their windows, and whose pages hold every
-// word of the document's text in the document's order.
+// the contents, whose code rows are marked as code, whose rows fit their
+// windows, and whose pages hold every word of the document's text in the
+// document's order.
 #include <gtest/gtest.h>
 #include <md4c.h>
 #include <zlib.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <queue>
+#include <set>
 
 #include "codepage/cp437.h"
 #include "codepage/text.h"
@@ -63,6 +65,7 @@ std::string ReadDoc(const std::string& path) {
 // anywhere.
 struct DocWords {
   std::vector<std::string> ordered, anywhere;
+  std::vector<std::string> code;  // short lines of code blocks, code page 437
 };
 
 class WordCollector {
@@ -74,12 +77,14 @@ class WordCollector {
       auto& me = *static_cast<WordCollector*>(self);
       if (type == MD_BLOCK_TABLE) ++me.tables_;
       if (type == MD_BLOCK_HTML) ++me.html_;
+      if (type == MD_BLOCK_CODE) ++me.code_;
       return 0;
     };
     parser.leave_block = [](MD_BLOCKTYPE type, void*, void* self) {
       auto& me = *static_cast<WordCollector*>(self);
       if (type == MD_BLOCK_TABLE) --me.tables_;
       if (type == MD_BLOCK_HTML) --me.html_;
+      if (type == MD_BLOCK_CODE) --me.code_;
       return 0;
     };
     parser.enter_span = [](MD_SPANTYPE, void*, void*) { return 0; };
@@ -97,6 +102,7 @@ class WordCollector {
     if (html_ > 0 || type == MD_TEXT_HTML || type == MD_TEXT_NULLCHAR) return;
     std::string cp437;
     transliterator_.Append(type == MD_TEXT_ENTITY ? DecodeEntity(text) : text, cp437, {});
+    if (code_ > 0) CodeLine(text, cp437);
     std::string word;
     for (char c : cp437 + " ") {
       if (c != ' ') {
@@ -109,8 +115,23 @@ class WordCollector {
     }
   }
 
+  // md4c gives a code block in pieces, each line ending in a piece of its
+  // own; lines with tabs are left out (their tab stops are not compared).
+  void CodeLine(const std::string& utf8, const std::string& cp437) {
+    if (utf8 != "\n") {
+      line_ += utf8.find('\t') != std::string::npos ? std::string(1, '\t') : cp437;
+      return;
+    }
+    while (!line_.empty() && line_.back() == ' ') line_.pop_back();
+    if (!line_.empty() && line_.size() <= 40 && line_.find('\t') == std::string::npos) {
+      words_.code.push_back(line_);
+    }
+    line_.clear();
+  }
+
   Transliterator transliterator_;
-  int tables_ = 0, html_ = 0;
+  int tables_ = 0, html_ = 0, code_ = 0;
+  std::string line_;  // of code, so far
   DocWords words_;
 };
 
@@ -262,6 +283,23 @@ std::string Judge(const std::string& path, const std::string& markdown) {
       break;
     }
     at = found + word.size();
+  }
+  // Every short code line stands between two markers in some row: shown
+  // in the emphasis colour.
+  std::set<std::string> marked;
+  for (size_t p = 0; p < book.pages.size(); ++p) {
+    for (const std::string& row : ShownRows(book, p)) {
+      const size_t open = row.find('\x01');
+      if (open != std::string::npos && row.back() == '\x01' && row.size() > open + 1) {
+        marked.insert(row.substr(open + 1, row.size() - open - 2));
+      }
+    }
+  }
+  for (const std::string& line : words.code) {
+    if (!marked.count(line)) {
+      problems << "the code line \"" << Cp437ToUtf8(line) << "\" is not shown as code\n";
+      break;
+    }
   }
   const std::string tables = BookStream(book, true);
   for (const std::string& word : words.anywhere) {
