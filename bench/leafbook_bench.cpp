@@ -1,6 +1,6 @@
-// leafbook on a book at the format's limits: 3277 pages of 23 full rows
-// and 4096 distinct links. Reports the time of each step and the peak
-// resident memory of the process (max_rss_kib) after it.
+// leafbook on the book at the format's limits (bench/limit_book.h): the time
+// of its build, check and unpack, and the peak resident memory of the process
+// (max_rss_kib) after each.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/limit_book.h"
 #include "book/book_reader.h"
 #include "book/limits.h"
 #include "book/name_record.h"
@@ -21,32 +22,7 @@
 namespace leafwell {
 namespace {
 
-// Every row full, emphasis and links spread over the pages.
-std::string LimitSource() {
-  std::string source = "@frame double shadow\n@window 1 1 22x76\n";
-  int link = 0;
-  for (int p = 1; p <= kMaxPages; ++p) {
-    source += "= Page " + std::to_string(p) + "\n@next\n";
-    for (int row = 0; row < 22; ++row) {
-      std::string line;
-      if (row == 0 && link < kMaxGlobalLinks) {
-        for (int k = 0; k < 2 && link < kMaxGlobalLinks; ++k, ++link) {
-          line +=
-              "[link " + std::to_string(link) + "](#" + std::to_string(1 + link % kMaxPages) + ") ";
-        }
-      }
-      while (line.size() < 70) line += "text *of* page " + std::to_string(p) + " ";
-      source += line.substr(0, 70) + "\n";
-    }
-  }
-  return source;
-}
-
-std::vector<uint8_t> Viewer() {
-  std::vector<uint8_t> program(200000, 0x90);
-  std::copy_n(kDeliveredNameRecord, kNameRecordSize, program.begin() + 1000);
-  return program;
-}
+std::vector<uint8_t> Viewer() { return StandInViewerProgram(); }
 
 }  // namespace
 
@@ -55,7 +31,7 @@ std::string SourceFile() {
     const std::string file =
         (std::filesystem::temp_directory_path() / ("leafbook_bench_" + std::to_string(getpid())))
             .string();
-    std::ofstream(file) << LimitSource();
+    std::ofstream(file) << LimitBookSource();
     return file;
   }();
   return path;

@@ -98,16 +98,17 @@ bool Viewer::ReadPageText(int16_t page) {
   for (int r = 0; r < rows; ++r) coded_size = static_cast<uint16_t>(coded_size + lengths[r]);
   ReadZeroed(coded, coded_size);
   scan_text_at_ = static_cast<int16_t>(coded - block);
-  bool may = MayHoldAnchor(coded, coded_size, true);
-  if (!may && links == 0) return false;
-
-  // The rows as the screen shows them: cut at the window's columns, and at
-  // most what the screen can show of a row.
   scan_row_count_ = static_cast<int16_t>(rows);
   int shown = columns - 1;
   if (shown < 0) shown = 0;
   if (shown > kShownColumns) shown = kShownColumns;
   scan_shown_ = static_cast<int16_t>(shown);
+  if (!MayHoldAnchor(coded, coded_size, true) && !ScanLinks(page_links, links, false)) {
+    return false;
+  }
+
+  // The rows as the screen shows them: cut at the window's columns, and at
+  // most what the screen can show of a row; then the link texts in them.
   const uint8_t* line = coded;
   for (int r = 0; r < rows; ++r) {
     uint8_t* row = scan_rows_[r];
@@ -119,7 +120,12 @@ bool Viewer::ReadPageText(int16_t page) {
     if (kept > shown) kept = shown;
     memcpy(row, expanded.characters, static_cast<size_t>(kept));
   }
-  // Link texts over their blanks, placed and cut as on the screen.
+  ScanLinks(page_links, links, true);
+  return true;
+}
+
+bool Viewer::ScanLinks(const uint8_t* page_links, int links, bool write) {
+  bool may = false;
   for (int i = 0; i < links; ++i) {
     const PageLinkRecord page_link = DecodePageLinkRecord(page_links + i * kPageLinkRecordSize);
     if (page_link.link_number == 0) continue;
@@ -127,10 +133,11 @@ bool Viewer::ReadPageText(int16_t page) {
     uint8_t text[kRowCapacity];
     const int length = ReadLinkText(page_link.link_number, link, text);
     may = may || MayHoldAnchor(text, static_cast<uint16_t>(length), false);
+    // Placed and cut as on the screen, over the blanks left for them.
     const int link_row = HighByte(page_link.packed_position);
     const int start = LowByte(page_link.packed_position);
-    if (link_row < 1 || link_row > rows || start < 1) continue;
-    for (int k = 0; k < length && start - 1 + k < shown; ++k) {
+    if (!write || link_row < 1 || link_row > scan_row_count_ || start < 1) continue;
+    for (int k = 0; k < length && start - 1 + k < scan_shown_; ++k) {
       scan_rows_[link_row - 1][start - 1 + k] = text[k];
     }
   }
@@ -138,8 +145,10 @@ bool Viewer::ReadPageText(int16_t page) {
 }
 
 void Viewer::ReadZeroed(uint8_t* record, uint16_t count) {
-  memset(record, 0, count);
-  if (count != 0) runtime_.ReadNext(kBookFile, record, count);
+  // What a short read does not deliver reads as zero, as on the screen's
+  // side, where every record is zero before its read.
+  const uint16_t delivered = count != 0 ? runtime_.ReadNext(kBookFile, record, count) : 0;
+  memset(record + delivered, 0, count - delivered);
 }
 
 int16_t Viewer::BuildText(int16_t mark_start, int16_t mark_end) {

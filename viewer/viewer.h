@@ -197,6 +197,7 @@ class Viewer {
   uint16_t ReadLinkText(uint16_t link_number, LinkRecord& record, uint8_t* text);
   bool ReadPageText(int16_t page);
   void ReadZeroed(uint8_t* record, uint16_t count);
+  bool ScanLinks(const uint8_t* page_links, int links, bool write);
   int16_t BuildText(int16_t mark_start, int16_t mark_end);
   int16_t FindInText(int16_t length, int16_t from) const;
   void ChooseAnchor();

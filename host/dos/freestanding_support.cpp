@@ -1,18 +1,22 @@
 // The few run-time pieces compiled code calls by name: the memory functions
-// the compiler emits for copies and clears and the core's byte search, and the hooks of pure virtual
-// calls and delete (the core never deletes; the hook only has to
-// exist for the vtables of classes with virtual destructors). Built with
-// loop distribution off, so that these loops do not become calls to
-// themselves.
+// the compiler emits for copies and clears and the core's byte search (each
+// one string instruction where it can: a cycle a byte, where a loop costs
+// five), and the hooks of pure virtual calls and delete (the core never
+// deletes; the hook only has to exist for the vtables of classes with
+// virtual destructors). Built with loop distribution off, so that the loops
+// left do not become calls to themselves.
 #include <cstddef>
 #include <cstdint>
 
 extern "C" {
 
 void* memcpy(void* destination, const void* source, size_t count) {
-  auto* to = static_cast<uint8_t*>(destination);
-  const auto* from = static_cast<const uint8_t*>(source);
-  while (count--) *to++ = *from++;
+  uint32_t to = reinterpret_cast<uint32_t>(destination);
+  uint32_t from = reinterpret_cast<uint32_t>(source);
+  asm volatile("rep movsb %%ds:(%%esi), %%es:(%%edi)"
+               : "+D"(to), "+S"(from), "+c"(count)
+               :
+               : "memory");
   return destination;
 }
 
@@ -28,8 +32,11 @@ void* memmove(void* destination, const void* source, size_t count) {
 }
 
 void* memset(void* destination, int value, size_t count) {
-  auto* to = static_cast<uint8_t*>(destination);
-  while (count--) *to++ = static_cast<uint8_t>(value);
+  uint32_t to = reinterpret_cast<uint32_t>(destination);
+  asm volatile("rep stosb %%al, %%es:(%%edi)"
+               : "+D"(to), "+c"(count)
+               : "a"(static_cast<uint8_t>(value))
+               : "memory");
   return destination;
 }
 
