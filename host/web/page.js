@@ -13,7 +13,7 @@
   // 70 Hz display (the cursor's rate, every 16, is in the page's style).
   const kBlinkMilliseconds = 457;
   // Event kinds and modifier bits, as web_viewer.cpp reads them.
-  const kNamedKey = 1, kCharacter = 2, kMove = 3, kButton = 4, kPlace = 5;
+  const kNamedKey = 1, kCharacter = 2, kMove = 3, kButton = 4, kPlace = 5, kWheel = 6;
 
   const canvas = document.getElementById('screen');
   const context = canvas.getContext('2d');
@@ -504,6 +504,20 @@
   canvas.addEventListener('pointercancel', (event) => {
     if (running && event.pointerType !== 'touch') queueEvent(buttonEvent(0, false));
   });
+  // The wheel turns the PC mouse's wheel, a notch for each 100 pixels, 3
+  // lines or page the browser scrolls; what is less than a notch waits for
+  // more of the same way.
+  let wheelTurned = 0;
+  canvas.addEventListener('wheel', (event) => {
+    if (!running) return;
+    event.preventDefault();
+    const perNotch = [100, 3, 1][event.deltaMode] || 100;
+    wheelTurned += event.deltaY / perNotch;
+    const notches = Math.max(-127, Math.min(127, Math.trunc(wheelTurned)));
+    if (notches === 0) return;
+    wheelTurned -= notches;
+    queueEvent(kWheel << 24 | (notches & 0xFF));
+  }, {passive: false});
   canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('resize', fit);
 

@@ -52,6 +52,7 @@ enum EventKind : uint32_t {
   kMoveEvent = 3,       // row (0-based) in bits 8-15, column in bits 0-7
   kButtonEvent = 4,     // button in bits 8-9, down in bit 0
   kPlaceEvent = 5,      // go to the place the page wrote into the place buffer
+  kWheelEvent = 6,      // the wheel's notches in bits 0-7, signed, positive down the page
 };
 
 // Where the reader stands, as the page and the viewer exchange it: the page,
@@ -153,6 +154,9 @@ void Apply(SimulatedPc& pc, Viewer& viewer, uint32_t event, bool& pointer_moved)
       break;
     case kPlaceEvent:
       GoTo(viewer, TheSession().place);
+      break;
+    case kWheelEvent:
+      pc.TurnMouseWheel(static_cast<int8_t>(event & 0xFF));
       break;
     default:
       break;

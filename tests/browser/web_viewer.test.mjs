@@ -145,6 +145,13 @@ describe('keys', () => {
     [['Tab', 'Enter', 'PageUp'], 'Tab Enter PgUp'],
     [['PageDown', 'PageDown'], 'PgDn PgDn'],
     [['Enter', 'PageDown', 'PageUp', 'PageUp'], 'Enter PgDn PgUp PgUp'],
+    // Finding: the search's prompt, a hit marked on a later page, the next
+    // one past the end, the title index, Home.
+    [['/', 'l', 'a'], '/ l a'],
+    [['/', 'l', 'a', 's', 't', 'Enter'], '/ l a s t Enter'],
+    [['/', 'l', 'a', 's', 't', 'Enter', 'F3'], '/ l a s t Enter F3'],
+    [['F1', 'ArrowDown', 'Enter'], 'F1 Down Enter'],
+    [['PageDown', 'Home', 'PageUp'], 'PgDn Home PgUp'],
   ];
   for (const [keys, script] of cases) {
     test(`${keys.join(' ')}`, async () => {
@@ -188,6 +195,21 @@ describe('mouse', () => {
     const {row, column} = find(render(books.links), text);
     return `${row},${column}`;
   }
+
+  test('the wheel turns pages as Page Down and Page Up', async () => {
+    const page = await openBook('links');
+    const {x, y} = await at(page, 'Beta');
+    await page.mouse.move(x, y);
+    await ready(page);
+    await page.mouse.wheel(0, 100);
+    await ready(page);
+    assert.equal(await cells(page), render(books.links, `move:${cell('Beta')} wheel:down`));
+    await page.mouse.wheel(0, -100);
+    await ready(page);
+    assert.equal(await cells(page),
+                 render(books.links, `move:${cell('Beta')} wheel:down wheel:up`));
+    await page.close();
+  });
 
   test('a click follows the link', async () => {
     const page = await openBook('links');
