@@ -111,8 +111,10 @@ std::string ViewerPath(const std::string& given) {
   const NamedViewer* viewer = Named(given);
   if (!viewer) return given;
   if (InBuildTree()) return viewer->built;
+  // A leafbook that cannot find its own file has no installed viewers; the
+  // name is still never taken for a file here.
   const std::string folder = ToolFolder();
-  if (folder.empty()) return given;
+  if (folder.empty()) return "";
   return (fs::path(folder) / LEAFBOOK_DATA_FROM_BIN / viewer->installed)
       .lexically_normal()
       .string();
