@@ -96,7 +96,7 @@ void Mouse::MouseGetPosition(int16_t& column, int16_t& row, int16_t& buttons) {
   row = static_cast<int16_t>(y_cell + 1);
   buttons = static_cast<int16_t>(reading.buttons & kButtonBits);
   if (wheel_) {
-    const int16_t notches = static_cast<int8_t>(reading.buttons >> 8);
+    const int16_t notches = static_cast<int16_t>(static_cast<int16_t>(reading.buttons) >> 8);
     if (wheel_notches_ + notches <= kMostNotches && wheel_notches_ + notches >= -kMostNotches) {
       wheel_notches_ = static_cast<int16_t>(wheel_notches_ + notches);
     }

@@ -8,6 +8,7 @@
 // search takes there; a page without any is passed over. A book is outside
 // input: everything read is kept inside the scan buffers, and a short read
 // leaves zeros, as it does for the page on the screen.
+#include <cstddef>
 #include <cstring>
 
 #include "viewer/letter_case.h"
@@ -38,7 +39,7 @@ void Viewer::ChooseAnchor() {
     const uint8_t c = query_[i];
     int rank = kOtherCharacterRank;
     for (int k = 0; kCommonFirst[k] != 0; ++k) {
-      if (kCommonFirst[k] == c) rank = k;
+      if (static_cast<uint8_t>(kCommonFirst[k]) == c) rank = k;
     }
     if (c != kBlank && rank > best_rank) {
       best_rank = rank;
@@ -91,7 +92,7 @@ bool Viewer::ReadPageText(int16_t page) {
   const int columns = LowByte(record.window_size);
   const int links = record.link_count;
   uint8_t* const page_links = block + kPageRecordSize;
-  uint8_t* const lengths = page_links + links * kPageLinkRecordSize;
+  uint8_t* const lengths = page_links + static_cast<ptrdiff_t>(links) * kPageLinkRecordSize;
   uint8_t* const coded = lengths + rows;
   ReadZeroed(page_links, static_cast<uint16_t>(coded - page_links));
   uint16_t coded_size = 0;
@@ -127,7 +128,8 @@ bool Viewer::ReadPageText(int16_t page) {
 bool Viewer::ScanLinks(const uint8_t* page_links, int links, bool write) {
   bool may = false;
   for (int i = 0; i < links; ++i) {
-    const PageLinkRecord page_link = DecodePageLinkRecord(page_links + i * kPageLinkRecordSize);
+    const PageLinkRecord page_link =
+        DecodePageLinkRecord(page_links + static_cast<ptrdiff_t>(i) * kPageLinkRecordSize);
     if (page_link.link_number == 0) continue;
     LinkRecord link{};
     uint8_t text[kRowCapacity];
@@ -186,7 +188,7 @@ int16_t Viewer::FindInText(int16_t length, int16_t from) const {
   const uint8_t* const text = scan_block_ + scan_text_at_;
   const int last = length - query_length_;
   for (int i = from; i <= last; ++i) {
-    const void* at = memchr(text + i, query_[0], static_cast<size_t>(last - i + 1));
+    const void* at = memchr(text + i, query_[0], static_cast<size_t>(last - i) + 1);
     if (at == nullptr) return -1;
     i = static_cast<int>(static_cast<const uint8_t*>(at) - text);
     if (memcmp(text + i, query_, static_cast<size_t>(query_length_)) == 0) {

@@ -3,6 +3,7 @@
 // headed "Index (k/n)" on the window's top frame. The order is the book's
 // title order table; a table that does not name every page exactly once
 // (a book is outside input) is replaced by the viewer's own order.
+#include <cstddef>
 #include <cstring>
 
 #include "viewer/letter_case.h"
@@ -18,7 +19,10 @@ constexpr int16_t kTitleColumn = 2;  // the position of a title in its row
 constexpr uint16_t kComparedLength = kShownColumns;
 constexpr uint16_t kOrderChunk = 256;  // table entries read at a time
 
-uint16_t ReadU16At(const uint8_t* bytes, int32_t index) { return ReadU16(bytes + 2 * index); }
+uint16_t ReadU16At(const uint8_t* bytes, ptrdiff_t index) { return ReadU16(bytes + 2 * index); }
+void WriteU16At(uint8_t* bytes, ptrdiff_t index, uint16_t value) {
+  WriteU16(bytes + 2 * index, value);
+}
 
 // Writes the number's decimal digits; returns how many.
 int PutNumber(uint8_t* out, int value) {
@@ -45,7 +49,7 @@ bool Viewer::CheckTitleOrder() {
   // page, kept in the search's room behind the entries being read.
   const int16_t count = header_.page_count;
   uint8_t* const entries = scan_block_;
-  uint8_t* const seen = scan_block_ + 2 * kOrderChunk;
+  uint8_t* const seen = scan_block_ + 2 * ptrdiff_t{kOrderChunk};
   memset(seen, 0, (kMaxPages + 7) / 8);
   for (int16_t done = 0; done < count;) {
     const int16_t chunk =
@@ -81,7 +85,7 @@ void Viewer::SortTitles() {
   // search's room, by title without regard to case, then by page number.
   const int16_t count = header_.page_count;
   uint8_t* const order = scan_block_;
-  for (int16_t k = 0; k < count; ++k) WriteU16(order + 2 * k, static_cast<uint16_t>(k));
+  for (int16_t k = 0; k < count; ++k) WriteU16At(order, k, static_cast<uint16_t>(k));
   const auto before = [&](int16_t a, int16_t b) {
     const uint16_t page_a = ReadU16At(order, a), page_b = ReadU16At(order, b);
     uint8_t title_a[kComparedLength], title_b[kComparedLength];
@@ -96,8 +100,8 @@ void Viewer::SortTitles() {
   };
   const auto swap = [&](int16_t a, int16_t b) {
     const uint16_t page_a = ReadU16At(order, a);
-    WriteU16(order + 2 * a, ReadU16At(order, b));
-    WriteU16(order + 2 * b, page_a);
+    WriteU16At(order, a, ReadU16At(order, b));
+    WriteU16At(order, b, page_a);
   };
   const auto sift_down = [&](int16_t root, int16_t end) {
     for (;;) {
