@@ -11,12 +11,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <queue>
 #include <set>
 
 #include "codepage/cp437.h"
 #include "codepage/text.h"
+#include "host/scripted/scripted_run.h"
 #include "tests/tools/leafbook/markdown_test_support.h"
 #include "tools/leafbook/layout/layout.h"
 #include "tools/leafbook/markdown/markdown_assembler.h"
@@ -374,6 +376,58 @@ TEST(ProjectReadmeTest, BuildsAContentsPageWhoseLinksReachEverySection) {
     ++sections;
   }
   EXPECT_GE(sections, 3u);
+}
+
+// Finding in the README as a book: a word that stands only on its last page
+// is found from page 1, F3 finds it again past the end, F1's index opens at
+// that page's title and opens it, and Page Up walks back through it all.
+TEST(ProjectReadmeTest, FindingReachesAWordOnlyTheLastPageHolds) {
+  const std::string path = std::string(LEAFWELL_SOURCE_DIR) + "/README.md";
+  const ImportedProgram built = ImportAndBuild({{path, ReadDoc(path)}});
+  ASSERT_TRUE(built.built) << built.Messages();
+  const RawBook& book = *built.book;
+  const size_t last = book.pages.size() - 1;
+  std::string earlier;
+  for (size_t p = 0; p < last; ++p) {
+    for (const std::string& row : ShownRows(book, p)) earlier += " " + row;
+  }
+  std::transform(earlier.begin(), earlier.end(), earlier.begin(), [](char c) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  });
+  std::string word;
+  for (const std::string& row : ShownRows(book, last)) {
+    std::string current;
+    for (const char c : row + " ") {
+      if (std::isalpha(static_cast<unsigned char>(c))) {
+        current += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        continue;
+      }
+      if (current.size() > word.size() && earlier.find(current) == std::string::npos) {
+        word = current;
+      }
+      current.clear();
+    }
+  }
+  ASSERT_GE(word.size(), 4u) << "the last page holds no word of its own";
+  Script script;
+  script.Type("/").Type(word).Key("Enter").Key("F3").Key("F1").Key("Enter");
+  script.Key("PgUp").Key("PgUp").Key("PgUp").Key("Esc");
+  RunOptions options;
+  options.snapshot_each_event = true;
+  const RunResult run = RunScript(built.file, script, options);
+  ASSERT_TRUE(run.ok()) << run.failure;
+  const auto page = [&](size_t from_end) {
+    return run.after_events[run.after_events.size() - 1 - from_end].page;
+  };
+  const int16_t found = static_cast<int16_t>(last + 1);
+  EXPECT_EQ(page(7), found) << word;  // Enter
+  EXPECT_EQ(page(6), found);          // F3: the same, past the end
+  EXPECT_LT(page(5), 0);              // F1: the index
+  EXPECT_EQ(page(4), found);          // Enter: the title it opened at
+  EXPECT_EQ(page(3), page(5));        // back to the index,
+  EXPECT_EQ(page(2), found);          // to the hit,
+  EXPECT_EQ(page(1), 1);              // to where the search began
+  EXPECT_EQ(run.after_events[run.after_events.size() - 2].history_depth, 0);
 }
 
 }  // namespace
