@@ -17,8 +17,8 @@
 namespace leafwell {
 
 struct MarkdownOptions {
-  int columns = 76;     // inside the frame
-  int rows = 23;        // at most, inside the frame
+  int columns = 76;  // inside the frame
+  int rows = 23;     // at most, inside the frame
   // Headings of this level and above start pages; 0: a section's
   // sub-headings start pages where it would run over more than a few.
   int split_level = 0;

@@ -6,32 +6,10 @@
 
 #include "codepage/cp437.h"
 #include "codepage/text.h"
+#include "tools/leafbook/markdown/html_entities.h"
 
 namespace leafwell {
-namespace {
-
-struct NamedEntity {
-  std::string_view name;
-  char32_t character;
-};
-
-// The names documents use; the rest of the HTML list is rare in Markdown.
-constexpr NamedEntity kEntities[] = {
-    {"amp", U'&'},     {"lt", U'<'},      {"gt", U'>'},       {"quot", U'"'},    {"apos", U'\''},
-    {"nbsp", 0xA0},    {"copy", 0xA9},    {"reg", 0xAE},      {"trade", 0x2122}, {"hellip", 0x2026},
-    {"mdash", 0x2014}, {"ndash", 0x2013}, {"lsquo", 0x2018},  {"rsquo", 0x2019}, {"ldquo", 0x201C},
-    {"rdquo", 0x201D}, {"laquo", 0xAB},   {"raquo", 0xBB},    {"times", 0xD7},   {"divide", 0xF7},
-    {"deg", 0xB0},     {"plusmn", 0xB1},  {"middot", 0xB7},   {"bull", 0x2022},  {"larr", 0x2190},
-    {"rarr", 0x2192},  {"uarr", 0x2191},  {"darr", 0x2193},   {"harr", 0x2194},  {"le", 0x2264},
-    {"ge", 0x2265},    {"ne", 0x2260},    {"para", 0xB6},     {"sect", 0xA7},    {"euro", 0x20AC},
-    {"pound", 0xA3},   {"yen", 0xA5},     {"cent", 0xA2},     {"micro", 0xB5},   {"shy", 0xAD},
-    {"emsp", 0x2003},  {"ensp", 0x2002},  {"thinsp", 0x2009}, {"check", 0x2713}, {"iexcl", 0xA1},
-    {"iquest", 0xBF},  {"szlig", 0xDF},   {"auml", 0xE4},     {"ouml", 0xF6},    {"uuml", 0xFC},
-    {"Auml", 0xC4},    {"Ouml", 0xD6},    {"Uuml", 0xDC},     {"eacute", 0xE9},  {"egrave", 0xE8},
-    {"aacute", 0xE1},  {"agrave", 0xE0},  {"ccedil", 0xE7},   {"ntilde", 0xF1},  {"frac12", 0xBD},
-};
-
-}  // namespace
+namespace {}  // namespace
 
 std::string CollapseBlanks(const std::string& text) {
   std::string out;
@@ -59,24 +37,20 @@ std::string HeadingSlug(const std::string& utf8) {
 std::string DecodeEntity(const std::string& entity) {
   if (entity.size() < 3 || entity.front() != '&' || entity.back() != ';') return entity;
   const std::string body = entity.substr(1, entity.size() - 2);
-  char32_t c = 0;
-  if (body[0] == '#') {
-    const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
-    const std::string digits = body.substr(hex ? 2 : 1);
-    if (digits.empty() || digits.size() > 8) return entity;
-    char* end = nullptr;
-    const unsigned long value = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
-    if (*end != '\0') return entity;
-    // What HTML takes for an invalid number: the replacement character.
-    c = value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)
-            ? 0xFFFD
-            : static_cast<char32_t>(value);
-  } else {
-    for (const NamedEntity& named : kEntities) {
-      if (named.name == body) c = named.character;
-    }
-    if (c == 0) return entity;
+  if (body[0] != '#') {
+    const std::string_view text = NamedEntityText(body);
+    return text.empty() ? entity : std::string(text);
   }
+  const bool hex = body.size() > 1 && (body[1] == 'x' || body[1] == 'X');
+  const std::string digits = body.substr(hex ? 2 : 1);
+  if (digits.empty() || digits.size() > 8) return entity;
+  char* end = nullptr;
+  const unsigned long value = std::strtoul(digits.c_str(), &end, hex ? 16 : 10);
+  if (*end != '\0') return entity;
+  // What HTML takes for an invalid number: the replacement character.
+  const char32_t c = value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)
+                         ? 0xFFFD
+                         : static_cast<char32_t>(value);
   std::string out;
   AppendUtf8(out, c);
   return out;
@@ -92,19 +66,36 @@ std::string StripTags(const std::string& html) {
       out += ' ';
       continue;
     }
+    if (html.compare(i, 9, "<![CDATA[") == 0) {  // shown by no browser
+      const size_t end = html.find("]]>", i + 9);
+      i = end == std::string::npos ? html.size() : end + 3;
+      out += ' ';
+      continue;
+    }
     if (html[i] == '<' && i + 1 < html.size() &&
         (std::isalpha(static_cast<unsigned char>(html[i + 1])) || html[i + 1] == '/' ||
          html[i + 1] == '!' || html[i + 1] == '?')) {
-      const size_t end = html.find('>', i);
-      i = end == std::string::npos ? html.size() : end + 1;
+      // The tag ends at the first > outside a quoted attribute value.
+      char quote = 0, before = 0;
+      for (++i; i < html.size() && (quote || html[i] != '>'); ++i) {
+        const char c = html[i];
+        if (quote) {
+          if (c == quote) quote = 0;
+        } else if ((c == '"' || c == '\'') && before == '=') {
+          quote = c;
+        }
+        if (c != ' ' && c != '\n' && c != '\t') before = c;
+      }
+      i = std::min(i + 1, html.size());
       out += ' ';
       continue;
     }
     if (html[i] == '&') {
-      const size_t end = html.find(';', i);
-      if (end != std::string::npos && end - i <= 10) {
-        out += DecodeEntity(html.substr(i, end - i + 1));
-        i = end + 1;
+      // The longest name has 31 characters: look no further for its ;.
+      const size_t length = std::string_view(html).substr(i, 41).find(';');
+      if (length != std::string_view::npos) {
+        out += DecodeEntity(html.substr(i, length + 1));
+        i += length + 1;
         continue;
       }
     }
