@@ -37,9 +37,17 @@ bool IsEscapable(char32_t c) {
   return c == U' ' || (c > 0x20 && c < 0x7F && !std::isalnum(static_cast<int>(c)));
 }
 
-// The screen byte of a character typed in the source, or a message why not.
-bool ScreenByte(char32_t c, const SourceLocation& at, const CodePage& code_page,
+// The screen byte of the character typed at line.text[index], or a message
+// why not. Its place becomes a location only for a message, since a
+// location holds a copy of the file's name.
+bool ScreenByte(char32_t c, const SourceLine& line, size_t index, const CodePage& code_page,
                 Diagnostics& diagnostics, bool marker_allowed, uint8_t& out) {
+  const int byte = c >= 0x20 && c != 0x7F && c != 0xFFFD ? CodePageFromUnicode(code_page, c) : -1;
+  if (byte >= 0 && (byte != kEmphasisMarker || marker_allowed)) {
+    out = static_cast<uint8_t>(byte);
+    return true;
+  }
+  const SourceLocation at = At(line, index);
   if (c == U'\t') {
     diagnostics.Error(at, "tab character; lay out the text with blanks");
     return false;
@@ -48,19 +56,14 @@ bool ScreenByte(char32_t c, const SourceLocation& at, const CodePage& code_page,
     if (c != 0xFFFD) diagnostics.Error(at, "control character " + Describe(c));
     return false;
   }
-  const int byte = CodePageFromUnicode(code_page, c);
   if (byte < 0) {
     diagnostics.Error(at, "character " + Describe(c) + " is not in code page " +
                               std::to_string(code_page.number));
     return false;
   }
-  if (byte == kEmphasisMarker && !marker_allowed) {
-    diagnostics.Error(at, "character " + Describe(c) +
-                              " is the emphasis marker (01h) and cannot stand in the text");
-    return false;
-  }
-  out = static_cast<uint8_t>(byte);
-  return true;
+  diagnostics.Error(at, "character " + Describe(c) +
+                            " is the emphasis marker (01h) and cannot stand in the text");
+  return false;
 }
 
 // Whether the "[" at text[at] opens a link: its first unescaped "]" is
@@ -89,26 +92,21 @@ void DecodedText::TrimBlanks() {
   escaped = std::vector<bool>(escaped.begin() + first, escaped.begin() + last);
 }
 
-DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view stop_at,
-                       const CodePage& code_page, Diagnostics& diagnostics, bool marker_allowed) {
-  DecodedText out;
+namespace {
+
+// Decodes line.text from begin as DecodeText does, giving each byte to
+// put(byte, index in the line, escaped); returns the index it stopped at.
+template <class Put>
+size_t DecodeRun(const SourceLine& line, size_t begin, std::u32string_view stop_at,
+                 const CodePage& code_page, Diagnostics& diagnostics, bool marker_allowed,
+                 const Put& put) {
   const std::u32string& text = line.text;
   size_t i = begin;
-  // At most a byte per character: room taken once, not grown byte by byte.
-  const size_t most = text.size() > begin ? text.size() - begin : 0;
-  out.bytes.reserve(most);
-  out.columns.reserve(most);
-  out.escaped.reserve(most);
-  const auto put = [&](uint8_t byte, size_t at, bool escaped) {
-    out.bytes += static_cast<char>(byte);
-    out.columns.push_back(static_cast<int>(at) + 1);
-    out.escaped.push_back(escaped);
-  };
   while (i < text.size() && stop_at.find(text[i]) == std::u32string_view::npos) {
     const char32_t c = text[i];
     if (c != U'\\') {
       uint8_t byte = 0;
-      if (ScreenByte(c, At(line, i), code_page, diagnostics, marker_allowed, byte)) {
+      if (ScreenByte(c, line, i, code_page, diagnostics, marker_allowed, byte)) {
         put(byte, i, false);
       }
       ++i;
@@ -144,7 +142,25 @@ DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view
       i += 2;
     }
   }
-  out.stop = i;
+  return i;
+}
+
+}  // namespace
+
+DecodedText DecodeText(const SourceLine& line, size_t begin, std::u32string_view stop_at,
+                       const CodePage& code_page, Diagnostics& diagnostics, bool marker_allowed) {
+  DecodedText out;
+  // At most a byte per character: room taken once, not grown byte by byte.
+  const size_t most = line.text.size() > begin ? line.text.size() - begin : 0;
+  out.bytes.reserve(most);
+  out.columns.reserve(most);
+  out.escaped.reserve(most);
+  out.stop = DecodeRun(line, begin, stop_at, code_page, diagnostics, marker_allowed,
+                       [&](uint8_t byte, size_t at, bool escaped) {
+                         out.bytes += static_cast<char>(byte);
+                         out.columns.push_back(static_cast<int>(at) + 1);
+                         out.escaped.push_back(escaped);
+                       });
   return out;
 }
 
@@ -205,12 +221,16 @@ void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<S
                   const CodePage& code_page, Diagnostics& diagnostics) {
   out.where = line.where;
   const std::u32string& text = line.text;
+  out.text.reserve(out.text.size() + text.size());
+  out.source_columns.reserve(out.source_columns.size() + text.size());
   size_t i = 0;
   while (i < text.size()) {
-    DecodedText plain = DecodeText(line, i, U"*[", code_page, diagnostics);
-    out.text += plain.bytes;
-    out.source_columns.insert(out.source_columns.end(), plain.columns.begin(), plain.columns.end());
-    i = plain.stop;
+    // Plain text straight into the row, without a decoded copy between.
+    i = DecodeRun(line, i, U"*[", code_page, diagnostics, false,
+                  [&](uint8_t byte, size_t at, bool) {
+                    out.text += static_cast<char>(byte);
+                    out.source_columns.push_back(static_cast<int>(at) + 1);
+                  });
     if (i >= text.size()) break;
     if (text[i] == U'*') {
       out.text += static_cast<char>(kEmphasisMarker);
