@@ -148,9 +148,19 @@ void BM_WatchSaveToScreenReadme(benchmark::State& state) {
   SaveToScreen(state, LEAFWELL_README, true);
 }
 
+// The 1 MB document of BM_ImportAndBuild1MB (goal: under 100 ms).
+void BM_WatchSaveToScreen1MB(benchmark::State& state) {
+  const std::filesystem::path original =
+      std::filesystem::temp_directory_path() / ("markdown_bench_1mb_" + std::to_string(getpid()));
+  std::ofstream(original) << Document();
+  SaveToScreen(state, original.string(), true);
+  std::filesystem::remove(original);
+}
+
 BENCHMARK(BM_ImportAndBuild1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchSaveToScreenHandbook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchSaveToScreenReadme)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchSaveToScreen1MB)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace leafwell
