@@ -131,6 +131,7 @@
   // is scaled the rest of the way smoothly, so edges blur by at most a
   // device pixel and never inside a glyph's strokes.
   function fit() {
+    const started = performance.now();
     const ratio = window.devicePixelRatio || 1;
     // The window at a zoom of 1 (a phone's pinch-zoom leaves it as it is).
     const viewWidth = document.documentElement.clientWidth;
@@ -153,10 +154,13 @@
     canvas.style.width = width / ratio + 'px';
     canvas.style.height = height / ratio + 'px';
     canvas.classList.toggle('smooth', !sharp);
+    overflows = width > viewWidth * ratio || height > viewHeight * ratio;
     main.style.marginLeft = Math.max(0, Math.floor((viewWidth * ratio - width) / 2)) / ratio + 'px';
     main.style.marginTop = Math.max(0, Math.floor((viewHeight * ratio - height) / 2)) / ratio + 'px';
     placeCursor();
     pan(true);
+    window.leafwell.fitTime = performance.now() - started;
+    window.leafwell.fitted = viewWidth;
   }
 
   // Keeps in view, where the screen is larger than the window, the page's
@@ -164,9 +168,10 @@
   // its window's top left corner. Only when the page or the link changes (or
   // the window's size), so the reader's own panning stays.
   let panned = '';
+  let overflows = false;  // the screen is larger than the window
   function pan(resized) {
     const focus = frame && frame.focus;
-    if (!focus) return;
+    if (!focus || !overflows) return;
     const key = frame.page + ' ' + focus.link;
     if (!resized && key === panned) return;
     const newPage = !panned.startsWith(frame.page + ' ');
@@ -440,23 +445,35 @@
     return (event.shiftKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.ctrlKey ? 4 : 0);
   }
 
+  // A key for the PC: its event, or 0 for a key it has no code for.
+  function keyEvent(key, modifiers) {
+    if (keyNumbers.has(key)) return kNamedKey << 24 | keyNumbers.get(key) << 8 | modifiers;
+    const code = key.codePointAt(0);
+    if (code === undefined || key.length !== String.fromCodePoint(code).length) return 0;
+    return kCharacter << 24 | code << 3 | modifiers;
+  }
+
+  // Keys typed before the module has said its key names, for when it has.
+  let earlyKeys = [];
+
   window.addEventListener('keydown', (event) => {
     if (event.metaKey || event.isComposing) return;
     const modifiers = modifiersOf(event);
-    if (keyNumbers.has(event.key)) {
-      queueEvent(kNamedKey << 24 | keyNumbers.get(event.key) << 8 | modifiers);
-      // The function keys keep their meaning to the browser as well, but
-      // for those the viewer gives one (the index, finding the next match).
-      if (!/^F\d+$/.test(event.key) || kViewerFunctionKeys.has(event.key)) {
-        event.preventDefault();
-      }
+    const functionKey = /^F\d+$/.test(event.key);
+    // The function keys keep their meaning to the browser as well, but for
+    // those the viewer gives one (the index, finding the next match); Ctrl
+    // with a character reaches the PC and the browser both (copy, paste).
+    const browsers = functionKey ? !kViewerFunctionKeys.has(event.key)
+                                 : event.key.length === 1 && event.ctrlKey && !event.altKey;
+    if (earlyKeys && !broken) {
+      earlyKeys.push([event.key, modifiers]);
+      if (!browsers) event.preventDefault();
       return;
     }
-    const code = event.key.codePointAt(0);
-    if (code === undefined || event.key.length !== String.fromCodePoint(code).length) return;
-    queueEvent(kCharacter << 24 | code << 3 | modifiers);
-    // Ctrl with a letter reaches the PC and the browser both (copy, paste).
-    if (!event.ctrlKey || event.altKey) event.preventDefault();
+    const code = keyEvent(event.key, modifiers);
+    if (!code) return;
+    queueEvent(code);
+    if (!browsers) event.preventDefault();
   });
 
   let lastCell = -1;
@@ -485,24 +502,26 @@
   // A mouse presses and drags as on the PC. A touch is left to the browser
   // until it ends: a tap is a click where it ended, a drag pans and a pinch
   // zooms the page, and neither reaches the PC.
+  // While the book shows, or before its run has begun (the events wait).
+  const live = () => running || (!startRun && !broken);
   canvas.addEventListener('pointermove', (event) => {
-    if (running && event.pointerType !== 'touch') movePointer(event);
+    if (live() && event.pointerType !== 'touch') movePointer(event);
   });
   canvas.addEventListener('pointerdown', (event) => {
     if (event.button > 2 || event.pointerType === 'touch') return;
     event.preventDefault();
     canvas.setPointerCapture(event.pointerId);
-    if (running) movePointer(event);
+    if (live()) movePointer(event);
     queueEvent(buttonEvent(event.button, true));
   });
   canvas.addEventListener('pointerup', (event) => {
     if (event.button > 2) return;
-    if (running) movePointer(event);
+    if (live()) movePointer(event);
     if (event.pointerType === 'touch') queueEvent(buttonEvent(event.button, true));
     queueEvent(buttonEvent(event.button, false));
   });
   canvas.addEventListener('pointercancel', (event) => {
-    if (running && event.pointerType !== 'touch') queueEvent(buttonEvent(0, false));
+    if (live() && event.pointerType !== 'touch') queueEvent(buttonEvent(0, false));
   });
   // The wheel turns the PC mouse's wheel, a notch for each 100 pixels, 3
   // lines or page the browser scrolls; what is less than a notch waits for
@@ -552,10 +571,15 @@
     // The PC's picture, one pixel per font pixel, as `leafbook render
     // --format png` draws it.
     picture,
-    // For the benchmark: when the first frame was drawn (milliseconds since
-    // the navigation began) and how many frames have been.
+    // For the benchmark: when the first frame was drawn and when the viewer
+    // presented its first (milliseconds since the navigation began), how
+    // many frames have been, and the last fit to the window: its time and
+    // the window's width.
     firstFrame: 0,
+    viewerFrame: 0,
     frames: 0,
+    fitTime: 0,
+    fitted: 0,
   };
 
   // --- Start ---
@@ -571,6 +595,16 @@
              cursor: null, pointerVisible: false, page: 0});
   }
 
+  function drawFirst(bytes) {
+    if (bytes.length !== 2 * kColumns * kRows) return;
+    const cells = new Uint16Array(kColumns * kRows);
+    for (let i = 0; i < cells.length; ++i) cells[i] = bytes[2 * i] | bytes[2 * i + 1] << 8;
+    frame = {shown: cells, underPointer: cells, text: '', title: '', cursor: null,
+             pointerVisible: false, page: 0, history: [], focus: null};
+    draw(cells);
+    window.leafwell.firstFrame = performance.now();
+  }
+
   async function start() {
     const data = JSON.parse(document.getElementById('leafwell-book').textContent);
     fit();
@@ -584,17 +618,29 @@
       nowWaiting();
       return;
     }
-    const [module, wasm, book, glyphs] = await Promise.all([
-      gunzip(LEAFWELL_MODULE), gunzip(LEAFWELL_WASM), gunzip(data.book), gunzip(data.font)]);
-    const LeafwellViewer =
-        new Function(new TextDecoder().decode(module) + '\nreturn LeafwellViewer;')();
-    font = glyphs;
+    font = decodeBase64(data.font);
     palette = data.palette.map(pixelOf);
     colours = data.palette.map((rgb) => '#' + rgb.toString(16).padStart(6, '0'));
     const mono = new URLSearchParams(location.search).has('mono') ? 1 : 0;
+    // The screen the viewer opens on, as export found it, drawn before the
+    // viewer has started (where it opens on it: not at another place, not
+    // with ?mono); the viewer's own first frame then changes nothing.
+    // The browser shows the first screen before the viewer's start takes the
+    // thread.
+    if (data.first && !mono && !startPlace()) {
+      drawFirst(decodeBase64(data.first));
+      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    }
+    const [module, wasm, book] = await Promise.all(
+        [gunzip(LEAFWELL_MODULE), gunzip(LEAFWELL_WASM), gunzip(data.book)]);
+    const LeafwellViewer =
+        new Function(new TextDecoder().decode(module) + '\nreturn LeafwellViewer;')();
     viewer = await LeafwellViewer({
       wasmBinary: wasm,
-      present: present,
+      present: (next) => {
+        if (!window.leafwell.viewerFrame) window.leafwell.viewerFrame = performance.now();
+        present(next);
+      },
       takeEvent: () => (queue.length ? queue.shift() : 0),
       waitEvent: (resume) => {
         if (queue.length) {
@@ -608,6 +654,11 @@
     });
     const names = viewer.UTF8ToString(viewer._leafwell_key_names()).split(' ');
     keyNumbers = new Map(names.map((name, number) => [name, number]));
+    for (const [key, modifiers] of earlyKeys) {
+      const code = keyEvent(key, modifiers);
+      if (code) queueEvent(code);
+    }
+    earlyKeys = null;
     // A damaged book travels as it lay, behind as many zero bytes as the
     // program part in front of it held.
     const offset = data.offset || 0;

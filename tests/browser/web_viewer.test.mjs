@@ -81,6 +81,22 @@ describe('the first screen', () => {
     });
   }
 
+  test('the first screen shows before the viewer has started, and a key then is kept',
+       async () => {
+         const page = await browser.context.newPage();
+         // A Tab as soon as the document is read, long before the viewer runs.
+         await page.addInitScript(() => document.addEventListener('DOMContentLoaded', () => {
+           window.dispatchEvent(new KeyboardEvent('keydown', {key: 'Tab'}));
+         }));
+         await page.goto(fileUrl(pages.links));
+         await ready(page);
+         const {firstFrame, viewerFrame} = await page.evaluate(() => window.leafwell);
+         assert.ok(firstFrame > 0 && firstFrame < viewerFrame, `${firstFrame} ${viewerFrame}`);
+         assert.equal(await cells(page), render(books.links, 'Tab'));
+         assert.equal(await canvasDifference(page, render(books.links, 'Tab', 'png')), 0);
+         await page.close();
+       });
+
   test('the page title is the book page\'s title', async () => {
     const page = await openBook('links');
     assert.equal(await page.title(), 'Start');

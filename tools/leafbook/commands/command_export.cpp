@@ -109,6 +109,7 @@ int ExportWeb(const Arguments& args) {
     return kExitInput;
   }
   parts.viewer_page.assign(page.begin(), page.end());
+  parts.first_screen = FirstScreen(parts.book);
   std::string html;
   if (!ComposeWebPage(parts, html, error)) {
     Complain(std::cerr, "export", viewer_path + ": " + error);

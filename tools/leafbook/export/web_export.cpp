@@ -9,6 +9,7 @@
 #include "tools/leafbook/program/relocate.h"
 #include "tools/leafbook/program/viewer_program.h"
 #include "tools/leafbook/render/png_image.h"
+#include "tools/leafbook/render/screen_capture.h"
 
 namespace leafwell {
 namespace {
@@ -59,6 +60,15 @@ bool CutBook(std::span<const uint8_t> file, TravellingBook& book, std::string& e
   return true;
 }
 
+std::vector<uint16_t> FirstScreen(const TravellingBook& book) {
+  std::vector<uint8_t> file(book.offset, 0);
+  file.insert(file.end(), book.bytes.begin(), book.bytes.end());
+  std::vector<uint16_t> cells;
+  std::string error;
+  if (!CaptureScreen(file, {}, cells, error)) return {};
+  return cells;
+}
+
 bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& error) {
   const size_t slot = parts.viewer_page.find(kBookSlot);
   if (slot == std::string::npos ||
@@ -74,13 +84,20 @@ bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& e
     if (colour > 0) palette += ',';
     palette += std::to_string(CgaColour(colour));
   }
+  // The first screen's cells, little-endian; the font and these unpacked,
+  // so the page draws them at once, before it unpacks anything.
+  std::vector<uint8_t> first;
+  for (const uint16_t cell : parts.first_screen) {
+    first.push_back(static_cast<uint8_t>(cell));
+    first.push_back(static_cast<uint8_t>(cell >> 8));
+  }
   // Only digits, letters, '+', '/' and '=' go in, so nothing here can end
   // the script element or break out of the JSON.
   const std::string data = R"(<script type="application/json" id="leafwell-book">{"book":")" +
                            Base64(Gzip(parts.book.bytes)) + R"(","offset":)" +
-                           std::to_string(parts.book.offset) + R"(,"font":")" +
-                           Base64(Gzip(glyphs)) + R"(","palette":[)" + palette + R"(],"mouse":)" +
-                           std::to_string(parts.mouse_switch) + "}</script>";
+                           std::to_string(parts.book.offset) + R"(,"font":")" + Base64(glyphs) +
+                           R"(","first":")" + Base64(first) + R"(","palette":[)" + palette +
+                           R"(],"mouse":)" + std::to_string(parts.mouse_switch) + "}</script>";
   html = parts.viewer_page;
   html.replace(slot, sizeof kBookSlot - 1, data);
   return true;

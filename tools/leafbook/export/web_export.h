@@ -30,7 +30,14 @@ struct WebPageParts {
   TravellingBook book;
   ScreenFont font;
   uint8_t mouse_switch = 1;
+  // The screen the viewer opens on (FirstScreen), which the page draws
+  // before the viewer has started; none for a book the viewer rejects.
+  std::vector<uint16_t> first_screen;
 };
+
+// The 2000 cells the viewer shows once it waits for its first key, run over
+// the bytes that travel, as the page will run it; empty when it rejects them.
+std::vector<uint16_t> FirstScreen(const TravellingBook& book);
 
 // The page, or false with a reason (a viewer page without its book slot).
 bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& error);

@@ -8,6 +8,7 @@
 #include "book/book_reader.h"
 #include "book/records.h"
 #include "leafbook_test_support.h"
+#include "tools/leafbook/render/screen_capture.h"
 
 namespace leafwell {
 namespace {
@@ -108,6 +109,33 @@ TEST(CutBook, WithoutAHeaderWhereTheTrailerPointsOnlyTheTrailerTravels) {
   }
 }
 
+// The first screen the page draws is the viewer's over the bytes that
+// travel: the same as over the whole file; none where the viewer rejects.
+TEST(FirstScreen, IsTheViewersFirstScreenOverTheTravellingBytes) {
+  ScratchFolder folder;
+  const Built built = BuildText(folder, kSource, StandInViewer(3000));
+  ASSERT_TRUE(built.ok) << built.Messages();
+  std::vector<uint16_t> whole;
+  std::string error;
+  ASSERT_TRUE(CaptureScreen(built.file, {}, whole, error)) << error;
+  std::vector<uint8_t> damaged = built.file;
+  WriteU32(damaged.data() + 3000 + 58, 10);  // cannot move: goes as it lies
+  std::vector<uint8_t> rejected = built.file;
+  rejected[3000 + 48] ^= 0xFF;  // the header's magic number
+  for (const auto& [file, want] :
+       {std::pair{&built.file, whole}, {&rejected, std::vector<uint16_t>{}}}) {
+    TravellingBook book;
+    ASSERT_TRUE(CutBook(*file, book, error)) << error;
+    EXPECT_EQ(FirstScreen(book), want);
+  }
+  TravellingBook book;
+  ASSERT_TRUE(CutBook(damaged, book, error)) << error;
+  std::vector<uint16_t> as_it_lies;
+  ASSERT_TRUE(CaptureScreen(damaged, {}, as_it_lies, error)) << error;
+  EXPECT_EQ(FirstScreen(book), as_it_lies);
+  EXPECT_EQ(FirstScreen(book).size(), 2000u);
+}
+
 TEST(CutBook, RefusesAFileWithoutATrailer) {
   for (const std::vector<uint8_t>& file :
        {std::vector<uint8_t>{}, std::vector<uint8_t>(51, 0), StandInViewer(4000)}) {
@@ -125,11 +153,13 @@ TEST(ComposeWebPage, FillsTheBookSlotWithTheBookFontPaletteAndSwitch) {
   parts.book.offset = 4096;
   parts.font.glyphs[65][3] = 0x81;
   parts.mouse_switch = 0;
+  parts.first_screen = {0x1741, 0xB0FF};
   std::string html, error;
   ASSERT_TRUE(ComposeWebPage(parts, html, error)) << error;
+  EXPECT_EQ(FromBase64(Field(html, "first")), (std::vector<uint8_t>{0x41, 0x17, 0xFF, 0xB0}));
 
   EXPECT_EQ(Gunzip(FromBase64(Field(html, "book"))), parts.book.bytes);
-  const std::vector<uint8_t> font = Gunzip(FromBase64(Field(html, "font")));
+  const std::vector<uint8_t> font = FromBase64(Field(html, "font"));
   ASSERT_EQ(font.size(), 256u * 16);
   EXPECT_EQ(font[65 * 16 + 3], 0x81);
   EXPECT_NE(html.find("\"offset\":4096,"), std::string::npos);
