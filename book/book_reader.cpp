@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "book/limits.h"
 #include "book/line_expander.h"
 
 namespace leafwell {
@@ -36,6 +37,7 @@ class BookFile {
 
   // Fills out[0, count) from the file at position, zeros where the file ends.
   void Read(uint64_t position, size_t count, uint8_t* out, const ReadWhat& what) {
+    read_ += count;
     std::fill(out, out + count, uint8_t{0});
     const uint64_t available = position < file_.size() ? file_.size() - position : 0;
     const size_t delivered = static_cast<size_t>(std::min<uint64_t>(count, available));
@@ -67,16 +69,29 @@ class BookFile {
     }
   }
 
-  // Counts bytes the model is about to keep; false once the limit is passed.
-  bool Keep(size_t bytes) {
+  // Counts bytes the model is about to keep; once the book passes what one
+  // of the file's size could need, why reading stops, else nullptr. A book
+  // within the limits reads each byte of its file at most once; records
+  // that point at the same bytes again and again are a damaged book's.
+  const char* Keep(size_t bytes) {
     kept_ += bytes;
-    return kept_ <= kRawBookByteLimit;
+    if (kept_ > limit_) return "the book would take more memory than allowed";
+    if (read_ > 2 * file_.size() + kReadSlack) {
+      return "its records read the file's bytes over and over, more than a book of its size "
+             "can";
+    }
+    return nullptr;
   }
 
  private:
+  // Reads a small book may make beyond twice its bytes.
+  static constexpr uint64_t kReadSlack = 16 << 10;
+
   std::span<const uint8_t> file_;
   RawBook& book_;
   size_t kept_ = 0;
+  uint64_t read_ = 0;
+  const size_t limit_ = RawBookByteLimit(file_.size());
 };
 
 std::string PageName(size_t index) { return "page " + std::to_string(index + 1); }
@@ -180,6 +195,17 @@ void LocateRegions(RawBook& book) {
 
 }  // namespace
 
+size_t RawBookByteLimit(uint64_t file_size) {
+  constexpr size_t kPageModel =
+      sizeof(RawPage) +
+      kMaxRows * (sizeof(std::vector<uint8_t>) + sizeof(std::string) + kExpansionBufferSize);
+  constexpr size_t kLeastPageBytes = kPageIndexEntrySize + kPageRecordSize + 2;
+  constexpr size_t kMostModel = kMaxPages * kPageModel + kMaxGlobalLinks * sizeof(RawLink);
+  const uint64_t model =
+      std::min<uint64_t>(kMostModel, (file_size / kLeastPageBytes + 1) * kPageModel);
+  return static_cast<size_t>(file_size + model);
+}
+
 BookReadResult ReadBook(std::span<const uint8_t> file) {
   BookReadResult result;
   if (file.size() < kTrailerSize) {
@@ -224,22 +250,23 @@ BookReadResult ReadBook(std::span<const uint8_t> file) {
   bool complete = true;
   for (size_t p = 0; p < page_count && complete; ++p) {
     RawPage page = ReadPage(reader, book.header, p, expander);
-    complete = reader.Keep(KeptBytes(page));
+    const char* stop = reader.Keep(KeptBytes(page));
+    complete = stop == nullptr;
     if (complete) {
       book.pages.push_back(std::move(page));
     } else {
-      reader.AddProblem(page.block.start, "stopped reading at " + PageName(p) +
-                                              ": the book would take more memory than allowed");
+      reader.AddProblem(page.block.start, "stopped reading at " + PageName(p) + ": " + stop);
     }
   }
   for (size_t n = 0; n < book.header.link_count && complete; ++n) {
     RawLink link = ReadLink(reader, book.header, n);
-    complete = reader.Keep(sizeof(RawLink) + link.text.size());
+    const char* stop = reader.Keep(sizeof(RawLink) + link.text.size());
+    complete = stop == nullptr;
     if (complete) {
       book.links.push_back(std::move(link));
     } else {
-      reader.AddProblem(link.entry.start, "stopped reading at link " + std::to_string(n + 1) +
-                                              ": the book would take more memory than allowed");
+      reader.AddProblem(link.entry.start,
+                        "stopped reading at link " + std::to_string(n + 1) + ": " + stop);
     }
   }
   LocateRegions(book);

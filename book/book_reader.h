@@ -88,7 +88,7 @@ struct RawBook {
   BookHeader header{};
   // Pages 1 to header.page_count (none when it is 0 or negative), and link
   // table entries 1 to header.link_count. Fewer when reading stopped because
-  // the book would not fit kRawBookByteLimit (a problem says so).
+  // the book would not fit RawBookByteLimit (a problem says so).
   std::vector<RawPage> pages;
   std::vector<RawLink> links;
   std::vector<uint16_t> title_order;  // header.page_count entries, 0-based pages
@@ -99,9 +99,16 @@ struct RawBook {
   size_t unlisted_problems = 0;
 };
 
-// Bounds that keep a broken book from making the reader allocate without end:
-// the bytes of lines, texts and titles it keeps, and the problems it lists.
-inline constexpr size_t kRawBookByteLimit = size_t{64} << 20;
+// The bytes the reader keeps of a book in a file of file_size bytes: what a
+// book within the format's limits can need, and no more, so that a few
+// damaged bytes declaring thousands of pages cost no more than the file
+// could hold. Such a book keeps its own bytes (lines, titles and texts
+// each lie in the file once) and, for each page, its rows expanded and the
+// model's records; each of its pages takes at least its index entry, its
+// record and its title order entry of the file.
+size_t RawBookByteLimit(uint64_t file_size);
+
+// The problems the reader lists; past this it only counts them.
 inline constexpr size_t kBookProblemLimit = 1000;
 
 struct BookReadResult {

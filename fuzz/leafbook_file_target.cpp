@@ -7,9 +7,10 @@
 // broken one, a text may overlap a table whose positions moved).
 //
 // A few hundred bytes can declare thousands of pages of 255 rows and link
-// texts of 64 KiB, which the reader fills with zeros (up to its 64 MiB
-// limit); dump, unpack and relocation run only on books that keep less than
-// kContentLimit bytes, so that one input stays well under a second.
+// texts of 64 KiB, which the reader fills with zeros (up to what a book of
+// the file's size could need); dump, unpack and relocation run only on
+// books that keep less than kContentLimit bytes, so that one input stays
+// well under a second.
 #include <cstdint>
 #include <sstream>
 #include <string>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "book/book_writer.h"
+#include "book/limits.h"
 #include "book/line_expander.h"
 #include "book/records.h"
 #include "hand_built_book.h"
@@ -243,6 +244,25 @@ TEST(ReadBook, SurvivesEveryTruncationAndRandomDamage) {
   }
 }
 
+// The reader's bound agrees with the format's limits: the most pages, each
+// with a long title (66 MB of book), are all read.
+TEST(ReadBook, TakesABookOfTheMostPagesWithLongTitles) {
+  BookSpec spec;
+  for (int p = 1; p <= kMaxPages; ++p) {
+    PageSpec page;
+    page.title = std::string(20306 - 5, 'T') + std::to_string(10000 + p);
+    page.rows = kMaxRows;
+    page.columns = kMaxColumns;
+    page.lines.assign(kMaxRows, std::string(kMaxColumns - 1, 'x'));
+    spec.pages.push_back(std::move(page));
+  }
+  const std::vector<uint8_t> file = StandInProgramWithBook(spec, 16);
+  ASSERT_GT(file.size(), 66'000'000u);
+  const RawBook raw = ReadAccepted(file);
+  EXPECT_EQ(raw.pages.size(), static_cast<size_t>(kMaxPages));
+  EXPECT_TRUE(raw.problems.empty()) << raw.problems[0].message;
+}
+
 TEST(ReadBook, StopsBeforeAHugeBrokenBookTakesAllMemory) {
   // 32767 pages that all point at one block of 255 rows, each row 255 bytes
   // that expand to the full buffer.
@@ -272,7 +292,10 @@ TEST(ReadBook, StopsBeforeAHugeBrokenBookTakesAllMemory) {
   book.resize(book.size() + kTrailerSize);
   EncodeTrailer(trailer, book.data() + book.size() - kTrailerSize);
 
+  // It keeps no more than a book of its size could need: its pages of 255
+  // expanded rows are far more than that.
   const RawBook raw = ReadAccepted(book);
+  EXPECT_LT(raw.pages.size() * 255 * kExpansionBufferSize, RawBookByteLimit(book.size()));
   EXPECT_LT(raw.pages.size(), 32767u);
   EXPECT_TRUE(raw.links.empty());
   ASSERT_FALSE(raw.problems.empty());
