@@ -407,11 +407,16 @@ void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows,
 
 }  // namespace
 
-std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, LayoutNotes& notes,
-                               std::vector<size_t>* first_rows) {
+namespace {
+
+// LayBlocks, stopping after the block that brings the rows past enough.
+std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int width,
+                                   LayoutNotes& notes, std::vector<size_t>* first_rows,
+                                   size_t enough) {
   std::vector<LaidRow> rows;
   std::string before;  // the prefix of the block before
   for (const FlowBlock& block : blocks) {
+    if (rows.size() > enough) break;
     const std::string prefix = ClampPrefix(block.prefix, width);
     if (block.gap_before && !rows.empty()) {
       // The blank row between two blocks has what both stand in (a quote's
@@ -445,6 +450,18 @@ std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, 
     }
   }
   return rows;
+}
+
+}  // namespace
+
+std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, LayoutNotes& notes,
+                               std::vector<size_t>* first_rows) {
+  return LayBlocksUpTo(blocks, width, notes, first_rows, SIZE_MAX);
+}
+
+size_t CountRowsUpTo(const std::vector<FlowBlock>& blocks, int width, size_t enough) {
+  LayoutNotes notes;
+  return LayBlocksUpTo(blocks, width, notes, nullptr, enough).size();
 }
 
 std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width) {

@@ -80,6 +80,11 @@ struct LayoutNotes {
 std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, LayoutNotes& notes,
                                std::vector<size_t>* first_rows = nullptr);
 
+// How many rows the blocks take, counted only until there are more than
+// enough: exact up to enough, some number above it past that. For a
+// question of whether they fit, without laying out what does not matter.
+size_t CountRowsUpTo(const std::vector<FlowBlock>& blocks, int width, size_t enough);
+
 // One run of text laid as a paragraph on its own.
 std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width);
 

@@ -207,9 +207,8 @@ class Assembler {
     if (!split && options_.split_level == 0 && !node.children.empty()) {
       std::vector<FlowBlock> blocks = node.blocks;
       AppendInline(node.children, blocks, nullptr);
-      LayoutNotes notes;
-      const size_t rows = LayBlocks(blocks, width_, notes).size();
-      split = rows > static_cast<size_t>(kFewPages * std::max(1, options_.rows - kFrameRows));
+      const size_t few = static_cast<size_t>(kFewPages * std::max(1, options_.rows - kFrameRows));
+      split = CountRowsUpTo(blocks, width_, few) > few;
     }
     for (int c : node.children) {
       Node& child = nodes_[c];
@@ -457,7 +456,6 @@ class Assembler {
         blocks.push_back(std::move(entry));
       }
       Section& section = sections_[s];
-      LayoutNotes notes;
       // The first page's rows below its heading and above its foot.
       const size_t heading = section.heading_inline
                                  ? 0
@@ -466,7 +464,7 @@ class Assembler {
           static_cast<size_t>(std::max(1, options_.rows - 2 - static_cast<int>(heading)));
       std::vector<FlowBlock> all = section.blocks;
       all.insert(all.end(), blocks.begin(), blocks.end());
-      if (LayBlocks(all, width_, notes).size() <= first_page) {
+      if (CountRowsUpTo(all, width_, first_page) <= first_page) {
         section.blocks = std::move(all);
         continue;
       }
