@@ -9,8 +9,11 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace leafwell {
 namespace {
@@ -93,28 +96,50 @@ std::optional<pid_t> ParsePid(std::string_view digits) {
 // temporary file of this run exists while the sweep looks.
 bool Ended(pid_t pid) { return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH); }
 
-// Removes the regular files named as temporary files for target whose
-// process has ended; nothing else is touched, and failures change nothing.
-void Sweep(int directory, const std::string& target) {
-  const std::string prefix = "." + target + kMarker;
-  const int listed = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return;
-  DIR* listing = fdopendir(listed);
+// The names in a directory that may be temporary files, listed once per
+// directory and run: a folder export writes thousands of files into one
+// folder, and listing it again for each would make the export quadratic.
+// A dead run's file cannot appear later, and this run's own are made after
+// the listing, so the list stays true.
+std::vector<std::string>* Candidates(int directory) {
+  static std::map<std::pair<dev_t, ino_t>, std::vector<std::string>> listed;
+  struct stat info {};
+  if (fstat(directory, &info) != 0) return nullptr;
+  const auto [found, added] = listed.try_emplace({info.st_dev, info.st_ino});
+  if (!added) return &found->second;
+  const int copy = openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) return &found->second;
+  DIR* listing = fdopendir(copy);
   if (!listing) {
-    close(listed);
-    return;
+    close(copy);
+    return &found->second;
   }
   while (const dirent* entry = readdir(listing)) {
     const std::string_view name = entry->d_name;
-    if (!name.starts_with(prefix)) continue;
-    const std::optional<pid_t> pid = ParsePid(name.substr(prefix.size()));
-    struct stat info {};
-    if (pid && Ended(*pid) && fstatat(directory, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-        S_ISREG(info.st_mode)) {
-      unlinkat(directory, entry->d_name, 0);
+    if (name.starts_with('.') && name.find(kMarker) != std::string_view::npos) {
+      found->second.emplace_back(name);
     }
   }
   closedir(listing);
+  return &found->second;
+}
+
+// Removes the regular files named as temporary files for target whose
+// process has ended; nothing else is touched, and failures change nothing.
+void Sweep(int directory, const std::string& target) {
+  std::vector<std::string>* candidates = Candidates(directory);
+  if (!candidates) return;
+  const std::string prefix = "." + target + kMarker;
+  std::erase_if(*candidates, [&](const std::string& name) {
+    if (!name.starts_with(prefix)) return false;
+    const std::optional<pid_t> pid = ParsePid(std::string_view(name).substr(prefix.size()));
+    struct stat info {};
+    if (pid && Ended(*pid) && fstatat(directory, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(info.st_mode)) {
+      unlinkat(directory, name.c_str(), 0);
+    }
+    return true;  // looked at once
+  });
 }
 
 }  // namespace

@@ -204,5 +204,31 @@ TEST_F(TemporaryFiles, TheSweepTakesOnlyDeadRunsFilesForTheSameTarget) {
   EXPECT_EQ(ReadText(folder.File("s.book")), "= One\ntext\n");
 }
 
+// A folder export writes many files into one folder, which it lists once:
+// each page's dead temporary is still swept by that page's write, and only
+// that.
+TEST_F(TemporaryFiles, AFolderExportSweepsEachFilesOwn) {
+  ScratchFolder folder;
+  WriteSmallBook(folder);
+  std::filesystem::create_directory(folder.File("site"));
+  const pid_t dead = DeadPid();
+  const std::set<std::string> swept = {TemporaryName("index.html", dead),
+                                       TemporaryName("page-1.html", dead)};
+  const std::set<std::string> kept = {TemporaryName("page-1.html", getpid()),
+                                      TemporaryName("page-9.html", dead)};
+  for (const std::set<std::string>* names : {&swept, &kept}) {
+    for (const std::string& name : *names) folder.Write("site/" + name, "left\n");
+  }
+  const ScriptRun run = RunScript(folder, "$LB export html book -o site");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::set<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.File("site"))) {
+    left.insert(entry.path().filename().string());
+  }
+  for (const std::string& name : swept) EXPECT_FALSE(left.count(name)) << name;
+  for (const std::string& name : kept) EXPECT_TRUE(left.count(name)) << name;
+  EXPECT_TRUE(left.count("page-1.html"));
+}
+
 }  // namespace
 }  // namespace leafwell
