@@ -1,6 +1,7 @@
 #include "tools/leafbook/markdown/markdown_assembler.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -94,6 +95,7 @@ class Assembler {
     for (int root : file_roots_) ChoosePages(root);
     GroupLongLists(0);  // and the other files' starts, under it
     node_anchors_.resize(nodes_.size());
+    node_blocks_.resize(nodes_.size());
     GatherSections(0, -1);
     ResolveLinks();
     AllocateTitles();
@@ -119,6 +121,7 @@ class Assembler {
     std::vector<int> open;
     bool titled = false, seen_high = false;
     node_of_part_.resize(document_.parts.size());
+    part_offsets_.resize(document_.parts.size());
     for (size_t p = 0; p < document_.parts.size(); ++p) {
       MarkdownPart& part = document_.parts[p];
       const int index = static_cast<int>(nodes_.size());
@@ -135,16 +138,19 @@ class Assembler {
         file_roots_.push_back(index);
         nodes_.push_back(std::move(root));
         open = {index};
-        titled = seen_high = false;
+        titled = part.named;
+        seen_high = false;
         node_of_part_[p] = index;
         continue;
       }
-      if (part.level == 1 && !titled && !seen_high) {
+      // Front matter's title, repeated as the heading, is one title.
+      if (part.level == 1 && !seen_high && (!titled || part.title == nodes_[open.front()].title)) {
         Node& root = nodes_[open.front()];
         titled = true;
-        root.title = part.title;
+        if (!part.title.empty()) root.title = part.title;
         root.where = part.where;
         root.lead = root.blocks.size();
+        part_offsets_[p] = root.lead;
         for (FlowBlock& block : part.blocks) root.blocks.push_back(std::move(block));
         node_of_part_[p] = open.front();
         continue;
@@ -166,14 +172,15 @@ class Assembler {
   }
 
   // Nodes shown in their parent's pages: each heading, its blocks, and so
-  // on down. anchors, when given, gets the block each node's heading is.
+  // on down. anchors, when given, gets for each node the block of its
+  // heading and the first of its own blocks.
   // A heading is emphasised, and the first level below the page's is
   // underlined too, so that headings differ from code and from each other.
   void AppendInline(const std::vector<int>& children, std::vector<FlowBlock>& out,
-                    std::vector<std::pair<int, int>>* anchors, int depth = 0) const {
+                    std::vector<std::array<int, 3>>* anchors, int depth = 0) const {
     for (int c : children) {
       const Node& child = nodes_[c];
-      if (anchors) anchors->push_back({c, static_cast<int>(out.size())});
+      const int heading_at = static_cast<int>(out.size());
       FlowBlock heading = child.heading;
       for (TextRun& run : heading.runs) run.emphasis = run.link < 0;
       if (HasText(heading)) {
@@ -192,6 +199,7 @@ class Assembler {
           out.push_back(std::move(rule));
         }
       }
+      if (anchors) anchors->push_back({c, heading_at, static_cast<int>(out.size())});
       out.insert(out.end(), child.blocks.begin(), child.blocks.end());
       AppendInline(child.children, out, anchors, depth + 1);
     }
@@ -278,8 +286,9 @@ class Assembler {
     section.title = node.title.empty() ? "Section " + std::to_string(index + 1) : node.title;
     section.where = node.where;
     node_anchors_[n] = {index, -1};
+    node_blocks_[n] = {index, 0};
     std::vector<FlowBlock> blocks;
-    std::vector<std::pair<int, int>> anchors;
+    std::vector<std::array<int, 3>> anchors;
     if (node.lead > 0) {
       // Text before the heading that titles the page comes first.
       blocks.assign(node.blocks.begin(), node.blocks.begin() + static_cast<long>(node.lead));
@@ -297,7 +306,10 @@ class Assembler {
     std::vector<int> page_children, inline_children;
     for (int c : node.children) (nodes_[c].page ? page_children : inline_children).push_back(c);
     AppendInline(inline_children, blocks, &anchors);
-    for (const auto& [inline_node, block] : anchors) node_anchors_[inline_node] = {index, block};
+    for (const auto& [inline_node, heading, own] : anchors) {
+      node_anchors_[inline_node] = {index, heading};
+      node_blocks_[inline_node] = {index, own};
+    }
     section.blocks = std::move(blocks);
     sections_.push_back(std::move(section));
     for (int c : page_children) GatherSections(c, index);
@@ -306,6 +318,19 @@ class Assembler {
     std::string out;
     transliterator_.Append(utf8, out, where);
     return out;
+  }
+
+  // Where the reader's anchor landed in the sections.
+  Anchor Place(const MarkdownAnchor& anchor) const {
+    const int n = node_of_part_[static_cast<size_t>(anchor.part)];
+    if (anchor.block < 0) return node_anchors_[n];
+    const size_t local =
+        part_offsets_[static_cast<size_t>(anchor.part)] + static_cast<size_t>(anchor.block);
+    const Node& node = nodes_[n];
+    const int heading = node.lead > 0 && local >= node.lead ? 1 : 0;  // the title put in
+    Anchor at = node_blocks_[n];
+    at.block += static_cast<int>(local) + heading;
+    return at;
   }
 
   void ResolveLinks() {
@@ -339,7 +364,7 @@ class Assembler {
       auto anchor = anchors.find(PercentDecoded(fragment));
       if (anchor == anchors.end()) anchor = anchors.find(HeadingSlug(PercentDecoded(fragment)));
       if (anchor != anchors.end()) {
-        resolved_[i] = node_anchors_[node_of_part_[anchor->second]];
+        resolved_[i] = Place(anchor->second);
       } else {
         diagnostics_.Warning(link.where,
                              "no heading in " + files_[file].name + " has the anchor #" + fragment +
@@ -470,9 +495,9 @@ class Assembler {
       }
       const long at = static_cast<long>(std::min(section.top, section.blocks.size()));
       section.blocks.insert(section.blocks.begin() + at, blocks.begin(), blocks.end());
-      for (Anchor& anchor : node_anchors_) {
-        if (anchor.section == static_cast<int>(s) && anchor.block >= at) {
-          anchor.block += static_cast<int>(blocks.size());
+      for (std::optional<Anchor>& anchor : resolved_) {
+        if (anchor && anchor->section == static_cast<int>(s) && anchor->block >= at) {
+          anchor->block += static_cast<int>(blocks.size());
         }
       }
     }
@@ -607,7 +632,9 @@ class Assembler {
   std::vector<int> node_of_part_;
   std::vector<int> file_roots_;  // nodes
   std::vector<Section> sections_;
+  std::vector<size_t> part_offsets_;  // of each part's blocks in its node's
   std::vector<Anchor> node_anchors_;  // where each node's heading landed
+  std::vector<Anchor> node_blocks_;   // and the first of its own blocks
   std::vector<std::optional<Anchor>> resolved_;
   std::vector<std::string> targets_;
   std::map<std::string, int> title_links_;

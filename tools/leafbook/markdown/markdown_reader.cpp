@@ -41,6 +41,23 @@ std::string Attribute(const MD_ATTRIBUTE& attribute) {
   return std::string(attribute.text, attribute.size);
 }
 
+// A heading's closing "{#id}": taken off its text (the runs, and the UTF-8
+// its anchor is made from) and returned; empty when it has none.
+std::string TakeHeadingId(std::vector<TextRun>& runs, std::string& utf8) {
+  if (runs.empty() || runs.back().link >= 0) return {};
+  std::string& text = runs.back().text;
+  const size_t end = text.find_last_not_of(' ');
+  if (end == std::string::npos || text[end] != '}') return {};
+  const size_t open = text.rfind("{#", end);
+  if (open == std::string::npos) return {};
+  const std::string id = text.substr(open + 2, end - open - 2);
+  if (id.empty() || id.find_first_of(" {}") != std::string::npos) return {};
+  text.erase(open);
+  const size_t utf8_open = utf8.rfind("{#");
+  if (utf8_open != std::string::npos) utf8.erase(utf8_open);
+  return id;
+}
+
 class Reader {
  public:
   Reader(int width, Transliterator& transliterator, Diagnostics& diagnostics)
@@ -61,6 +78,15 @@ class Reader {
     start.file = index;
     start.title = Cp437(fs::path(file.name).filename().string());
     start.where = where_;
+    // Front matter is metadata: its title names the file's first page; the
+    // parser sees blank lines in its place, so that every place stays.
+    std::string blanked, title;
+    const bool front = SplitFrontMatter(file.text, blanked, title);
+    const std::string& text = front ? blanked : file.text;
+    if (!title.empty()) {
+      start.title = CollapseBlanks(Cp437(title));
+      start.named = !start.title.empty();
+    }
     document_.file_starts.push_back(static_cast<int>(document_.parts.size()));
     document_.parts.push_back(std::move(start));
 
@@ -81,7 +107,8 @@ class Reader {
     parser.text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
       return static_cast<Reader*>(self)->Text(type, text, size);
     };
-    if (md_parse(file.text.data(), static_cast<MD_SIZE>(file.text.size()), &parser, this) != 0) {
+    text_begin_ = text.data();
+    if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this) != 0) {
       diagnostics_.Error({file.name, 0, 0}, "the Markdown parser gave up on this file");
     }
     EndParagraph();
@@ -97,8 +124,8 @@ class Reader {
   // --- Places and text -----------------------------------------------------
 
   void Locate(const char* text) {
-    const char* begin = file_->text.data();
-    if (text < begin || text > begin + file_->text.size()) return;
+    const char* begin = text_begin_;
+    if (text < begin || text > begin + file_->text.size()) return;  // the same length
     const size_t offset = static_cast<size_t>(text - begin);
     const auto line = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) - 1;
     where_ = {file_->name, static_cast<int>(line - line_starts_.begin()) + 1,
@@ -285,8 +312,13 @@ class Reader {
     return 0;
   }
 
-  // A heading begins a part of its own; its anchor leads there.
+  // A heading begins a part of its own; its anchor leads there, and so
+  // does the id it may end in ("Title {#id}"), which is not shown.
   void Heading() {
+    const int part = static_cast<int>(document_.parts.size());
+    if (const std::string id = TakeHeadingId(paragraph_.runs, heading_utf8_); !id.empty()) {
+      document_.anchors.back().emplace(id, MarkdownAnchor{part, -1});
+    }
     MarkdownPart next;
     next.file = file_index_;
     next.level = heading_level_;
@@ -299,7 +331,7 @@ class Reader {
     std::string slug = HeadingSlug(heading_utf8_);
     const int seen = slug_counts_[slug]++;
     if (seen > 0) slug += "-" + std::to_string(seen);
-    document_.anchors.back().emplace(slug, static_cast<int>(document_.parts.size()));
+    document_.anchors.back().emplace(slug, MarkdownAnchor{part, -1});
     document_.parts.push_back(std::move(next));
   }
 
@@ -337,7 +369,17 @@ class Reader {
     part().blocks.push_back(std::move(block));
   }
 
+  // <a name="x"> and id="x" lead to the block they stand in or before.
+  void AddHtmlAnchors(const std::string& html) {
+    for (const std::string& name : HtmlAnchors(html)) {
+      document_.anchors.back().emplace(name,
+                                       MarkdownAnchor{static_cast<int>(document_.parts.size()) - 1,
+                                                      static_cast<int>(part().blocks.size())});
+    }
+  }
+
   void HtmlBlock() {
+    AddHtmlAnchors(raw_);
     const std::string text = CollapseBlanks(Cp437(StripTags(raw_)));
     if (text.find_first_not_of(' ') == std::string::npos) return;
     BeginParagraph();
@@ -411,6 +453,7 @@ class Reader {
     switch (type) {
       case MD_TEXT_HTML:
         if (html_places_++ == 0) html_where_ = where_;
+        AddHtmlAnchors(piece);
         return 0;
       case MD_TEXT_ENTITY:
         utf8 = DecodeEntity(piece);
@@ -459,6 +502,7 @@ class Reader {
   // The file being read.
   int file_index_ = 0;
   const MarkdownFile* file_ = nullptr;
+  const char* text_begin_ = nullptr;  // of the text the parser reads
   std::vector<size_t> line_starts_;
   SourceLocation where_;
   std::map<std::string, int> slug_counts_;

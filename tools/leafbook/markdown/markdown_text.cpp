@@ -105,6 +105,85 @@ std::string StripTags(const std::string& html) {
   return out;
 }
 
+std::vector<std::string> HtmlAnchors(const std::string& html) {
+  std::vector<std::string> names;
+  const std::string lower = AsciiLower(html);
+  for (size_t tag = lower.find('<'); tag != std::string::npos; tag = lower.find('<', tag + 1)) {
+    const size_t end = lower.find('>', tag);
+    const std::string_view inside = std::string_view(lower).substr(
+        tag + 1, (end == std::string::npos ? lower.size() : end) - tag - 1);
+    const bool link = inside.rfind("a ", 0) == 0;
+    for (const std::string_view attribute : {std::string_view("id"), std::string_view("name")}) {
+      if (attribute == "name" && !link) continue;
+      for (size_t at = inside.find(attribute); at != std::string_view::npos;
+           at = inside.find(attribute, at + 1)) {
+        // The whole attribute name, then =, then the value.
+        if (at > 0 && inside[at - 1] != ' ' && inside[at - 1] != '\n' && inside[at - 1] != '\t') {
+          continue;
+        }
+        size_t i = at + attribute.size();
+        while (i < inside.size() && inside[i] == ' ') ++i;
+        if (i >= inside.size() || inside[i] != '=') continue;
+        ++i;
+        while (i < inside.size() && inside[i] == ' ') ++i;
+        const char quote =
+            i < inside.size() && (inside[i] == '"' || inside[i] == '\'') ? inside[i] : 0;
+        if (quote) ++i;
+        size_t stop = i;
+        while (stop < inside.size() && (quote ? inside[stop] != quote : inside[stop] != ' '))
+          ++stop;
+        // The value as written, in its own case.
+        if (stop > i) names.push_back(html.substr(tag + 1 + i, stop - i));
+        break;
+      }
+    }
+    if (end == std::string::npos) break;
+    tag = end;
+  }
+  return names;
+}
+
+bool SplitFrontMatter(const std::string& text, std::string& blanked, std::string& title) {
+  const auto line_at = [&](size_t at) {
+    const size_t end = text.find('\n', at);
+    std::string line = text.substr(at, (end == std::string::npos ? text.size() : end) - at);
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+  };
+  if (line_at(0) != "---") return false;
+  std::string found_title;
+  bool keys = false;  // YAML's "key: value" lines: a rule and a heading's underline have none
+  for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+    ++at;
+    const std::string line = line_at(at);
+    if (line == "---" || line == "...") {
+      if (!keys) return false;
+      const size_t end = std::min(text.size(), at + line.size());
+      blanked = text;
+      for (size_t i = 0; i < end; ++i) {
+        if (blanked[i] != '\n' && blanked[i] != '\r') blanked[i] = ' ';
+      }
+      title = found_title;
+      return true;
+    }
+    const size_t colon = line.find(':');
+    keys = keys || (colon != std::string::npos && colon > 0 &&
+                    line.find_first_not_of("abcdefghijklmnopqrstuvwxyz"
+                                           "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") == colon);
+    if (line.rfind("title:", 0) == 0 && found_title.empty()) {
+      std::string value = line.substr(6);
+      const size_t first = value.find_first_not_of(' ');
+      value = first == std::string::npos ? "" : value.substr(first);
+      if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+          value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+      }
+      found_title = value;
+    }
+  }
+  return false;  // no end: not front matter
+}
+
 std::string PercentDecoded(const std::string& address) {
   std::string out;
   for (size_t i = 0; i < address.size(); ++i) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace leafwell {
 
@@ -22,6 +23,16 @@ std::string DecodeEntity(const std::string& entity);
 
 // Raw HTML without its tags and comments; the entities in it decoded.
 std::string StripTags(const std::string& html);
+
+// The names HTML gives places to link to: <a name="x"> and any id="x".
+std::vector<std::string> HtmlAnchors(const std::string& html);
+
+// A document's front matter (a first line "---", up to a line "---" or
+// "..."): false when it has none. Else blanked is the text with the front
+// matter's characters made blanks (its line ends kept, so every place
+// stays where it was) and title its "title:" value, unquoted (empty for
+// none).
+bool SplitFrontMatter(const std::string& text, std::string& blanked, std::string& title);
 
 // %XX sequences in a link address as the bytes they stand for.
 std::string PercentDecoded(const std::string& address);

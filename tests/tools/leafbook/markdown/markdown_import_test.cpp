@@ -232,5 +232,50 @@ TEST(MarkdownImportTest, AFileWithoutALevelOneHeadingIsNamedByItsFile) {
   EXPECT_EQ(LinkTarget(*built.book, 0, "First"), 1);
 }
 
+TEST(MarkdownImportTest, FrontMatterTitlesTheBookAndIsNotShown) {
+  const std::string front = "---\ntitle: \"My Guide\"\nauthor: Someone\n---\n\n";
+  for (const std::string& heading : {std::string(), std::string("# My Guide\n\n")}) {
+    const ImportedProgram built = ImportAndBuild(front + heading + "Intro.\n\n## Use\n\nText.\n");
+    ASSERT_TRUE(built.built) << built.Messages();
+    const RawBook& book = *built.book;
+    ASSERT_EQ(book.pages.size(), 2u) << heading;
+    EXPECT_EQ(book.pages[0].title, "My Guide");
+    EXPECT_EQ(LinkTarget(book, 0, "Use"), 1);
+    std::string all;
+    for (size_t p = 0; p < book.pages.size(); ++p) all += ShownText(book, p);
+    EXPECT_FALSE(Contains(all, "author")) << all;
+    EXPECT_TRUE(Contains(all, "Intro.")) << all;
+  }
+  // A rule and a heading underlined by --- are no front matter.
+  const ImportedProgram rule = ImportAndBuild("---\n\nText\n---\n\nMore.\n");
+  ASSERT_TRUE(rule.built) << rule.Messages();
+  EXPECT_TRUE(Contains(ShownText(*rule.book, 0) + ShownText(*rule.book, 1), "Text"));
+}
+
+TEST(MarkdownImportTest, HtmlAnchorsAndHeadingIdsAreLinkTargets) {
+  std::string doc = "# Book\n\n## Long\n\n";
+  for (int i = 0; i < 40; ++i) doc += "Paragraph " + std::to_string(i) + ".\n\n";
+  doc +=
+      "<a name=\"deep\"></a>\nThe deep place.\n\n### Options {#opts}\n\nSet <span "
+      "id='x'>them</span>.\n";
+  doc += "\n## Other\n\nGo [deep](#deep), [to the options](#opts) and [x](#x).\n";
+  const ImportedProgram built = ImportAndBuild(doc);
+  ASSERT_TRUE(built.built) << built.Messages();
+  EXPECT_FALSE(built.Warned("has the anchor")) << built.Messages();
+  const RawBook& book = *built.book;
+  const size_t other = static_cast<size_t>(PageTitled(book, "Other"));
+  for (const auto& [text, shown] : {std::pair<std::string, std::string>{"deep", "The deep place."},
+                                    {"to the options", "Options"},
+                                    {"x", "Set them."}}) {
+    const int target = LinkTarget(book, other, text);
+    ASSERT_GE(target, 0) << text;
+    EXPECT_TRUE(Contains(ShownText(book, static_cast<size_t>(target)), shown))
+        << text << " leads to " << book.pages[static_cast<size_t>(target)].title;
+  }
+  std::string all;
+  for (size_t p = 0; p < book.pages.size(); ++p) all += ShownText(book, p);
+  EXPECT_FALSE(Contains(all, "{#opts}")) << all;
+}
+
 }  // namespace
 }  // namespace leafwell

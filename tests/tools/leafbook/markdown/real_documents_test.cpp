@@ -95,7 +95,10 @@ class WordCollector {
       static_cast<WordCollector*>(self)->Text(type, std::string(text, size));
       return 0;
     };
-    md_parse(markdown.data(), static_cast<MD_SIZE>(markdown.size()), &parser, this);
+    // Front matter is metadata: none of its words are shown.
+    std::string blanked, title;
+    const std::string& text = SplitFrontMatter(markdown, blanked, title) ? blanked : markdown;
+    md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this);
     return words_;
   }
 
