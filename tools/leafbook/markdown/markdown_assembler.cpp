@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <unordered_map>
 
 #include "book/limit_check.h"
 #include "codepage/text.h"
@@ -376,6 +377,7 @@ class Assembler {
     // listed at the section's end.
     for (Section& section : sections_) {
       std::vector<std::string> addresses;
+      std::unordered_map<std::string, size_t> numbers;  // of each address, from 1
       for (FlowBlock& block : section.blocks) {
         for (TextRun& run : block.runs) {
           if (run.link < 0 || resolved_[run.link]) continue;
@@ -383,9 +385,9 @@ class Assembler {
           const std::string address = Cp437(link.url, link.where);
           run.link = -1;
           if (CollapseBlanks(run.text) == address || address.empty()) continue;
-          auto at = std::find(addresses.begin(), addresses.end(), address);
-          if (at == addresses.end()) at = addresses.insert(addresses.end(), address);
-          run.text += '[' + std::to_string(at - addresses.begin() + 1) + ']';
+          const auto [at, added] = numbers.emplace(address, addresses.size() + 1);
+          if (added) addresses.push_back(address);
+          run.text += '[' + std::to_string(at->second) + ']';
         }
       }
       if (addresses.empty()) continue;
@@ -401,10 +403,17 @@ class Assembler {
     }
   }
 
+  // The title, or the first of "title (2)", "title (3)", ... not yet used.
+  // The search for a title goes on where the last one for it ended (the
+  // ones before stay used), so that N equal headings take N steps, not N².
   std::string Unique(const std::string& title) {
+    int& n = next_suffix_[title];
     std::string candidate = title;
-    for (int n = 2; !used_titles_.insert(candidate).second; ++n) {
-      candidate = title + " (" + std::to_string(n) + ")";
+    if (n == 0) n = 2;
+    if (n > 2 || !used_titles_.insert(candidate).second) {
+      do {
+        candidate = title + " (" + std::to_string(n++) + ")";
+      } while (!used_titles_.insert(candidate).second);
     }
     return candidate;
   }
@@ -639,6 +648,7 @@ class Assembler {
   std::vector<std::string> targets_;
   std::map<std::string, int> title_links_;
   std::set<std::string> used_titles_;
+  std::map<std::string, int> next_suffix_;  // where Unique goes on for each title
   std::vector<Placed> placed_;
 };
 
