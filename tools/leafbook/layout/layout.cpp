@@ -147,12 +147,6 @@ LaidRow BuildRow(const Cells& cells, const std::vector<int>& targets) {
   return {walk.text().Trimmed(), std::move(links), -1, false};
 }
 
-Cells PlainCells(const std::string& text) {
-  Cells cells;
-  for (char c : text) cells.push_back({c, false, -1});
-  return cells;
-}
-
 // A prefix never takes more than half the row, so that text always fits.
 std::string ClampPrefix(const std::string& prefix, int width) {
   return prefix.substr(0, std::min<size_t>(prefix.size(), static_cast<size_t>(width / 2)));
@@ -163,18 +157,20 @@ std::string TrimRight(std::string text) {
   return text;
 }
 
+// Lays paragraphs into rows, one after another: one layout serves every
+// paragraph of a LayBlocks call, so that its buffers are taken once.
 class ParagraphLayout {
  public:
-  ParagraphLayout(const FlowBlock& block, int width, std::vector<LaidRow>& rows)
-      : width_(width),
-        first_prefix_(ClampPrefix(block.first_prefix, width)),
-        prefix_(ClampPrefix(block.prefix, width)),
-        rows_(rows),
-        origin_(block.origin) {
-    Words(block.runs);
-  }
+  ParagraphLayout(int width, std::vector<LaidRow>& rows) : width_(width), rows_(rows) {}
 
-  void Run() {
+  void Run(const FlowBlock& block) {
+    first_prefix_ = ClampPrefix(block.first_prefix, width_);
+    prefix_ = ClampPrefix(block.prefix, width_);
+    origin_ = block.origin;
+    links_.clear();
+    cells_.clear();
+    words_.clear();
+    Words(block.runs);
     StartLine(first_prefix_);
     for (const Word& word : words_) Place(word);
     if (has_content_) Emit();
@@ -230,7 +226,8 @@ class ParagraphLayout {
   }
 
   void StartLine(const std::string& prefix) {
-    line_ = PlainCells(prefix);
+    line_.clear();
+    for (char c : prefix) line_.push_back({c, false, -1});
     Remeasure();
     has_content_ = false;
   }
@@ -345,9 +342,10 @@ class ParagraphLayout {
   }
 
   const int width_;
-  const std::string first_prefix_, prefix_;
   std::vector<LaidRow>& rows_;
-  const int origin_;
+  // The paragraph's.
+  std::string first_prefix_, prefix_;
+  int origin_ = -1;
   std::vector<int> links_;  // instance to the caller's link number
   Cells cells_;             // the paragraph's, word after word
   std::vector<Word> words_;
@@ -414,6 +412,7 @@ std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int wid
                                    LayoutNotes& notes, std::vector<size_t>* first_rows,
                                    size_t enough) {
   std::vector<LaidRow> rows;
+  ParagraphLayout paragraphs(width, rows);
   std::string before;  // the prefix of the block before
   for (const FlowBlock& block : blocks) {
     if (rows.size() > enough) break;
@@ -431,7 +430,7 @@ std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int wid
     if (first_rows) first_rows->push_back(rows.size());
     switch (block.kind) {
       case FlowBlock::Kind::kParagraph:
-        ParagraphLayout(block, width, rows).Run();
+        paragraphs.Run(block);
         break;
       case FlowBlock::Kind::kVerbatim:
         LayVerbatim(block, width, rows, notes);
