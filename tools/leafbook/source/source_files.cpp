@@ -1,6 +1,7 @@
 #include "tools/leafbook/source/source_files.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -155,12 +156,24 @@ std::vector<SourceLine> SplitSourceText(const std::string& text, const std::stri
   std::vector<SourceLine> lines;
   SourceLine line{{file, 1, 1}, {}};
   size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+  // Room for the line from `from` taken at once (at most a character per
+  // byte), not grown character by character; a long line grows as it goes.
+  const auto make_room = [&](size_t from) {
+    constexpr size_t kRoom = 1024;
+    const size_t rest = std::min(text.size() - from, kRoom);
+    const void* end = memchr(text.data() + from, '\n', rest);
+    line.text.reserve(
+        end != nullptr ? static_cast<size_t>(static_cast<const char*>(end) - (text.data() + from))
+                       : rest);
+  };
+  make_room(i);
   bool reported = false;  // one report of bad UTF-8 per line is enough
   while (i < text.size()) {
     if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
       i += text[i] == '\r' ? 2 : 1;
       lines.push_back(std::move(line));
       line = SourceLine{{file, static_cast<int>(lines.size()) + 1, 1}, {}};
+      if (i < text.size()) make_room(i);
       reported = false;
       continue;
     }
