@@ -8,6 +8,12 @@ namespace leafwell {
 
 void AppendEscapedCharacter(std::string& out, const CodePage& page, uint8_t byte) {
   const char32_t character = CodePageToUnicode(page, byte);
+  // Printable ASCII that the page keeps as ASCII is itself (the case of
+  // nearly every byte): no look-up back, no encoding.
+  if (byte >= 0x20 && byte < 0x7F && character == byte) {
+    out += static_cast<char>(byte);
+    return;
+  }
   if (byte == 0x00 || byte == kEmphasisMarker || character == U'\u00A0' ||
       CodePageFromUnicode(page, character) != byte) {
     static const char kDigits[] = "0123456789ABCDEF";
