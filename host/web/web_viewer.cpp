@@ -124,7 +124,12 @@ void TakeLink(Viewer& viewer, const Place& place) {
 void GoTo(Viewer& viewer, const Place& place) {
   TakeHistory(viewer, place);
   viewer.CurrentLink = 1;
-  viewer.ShowPage();
+  // A page below 0 is a page of the title index.
+  if (viewer.CurrentPage < 0) {
+    viewer.ShowIndexPage();
+  } else {
+    viewer.ShowPage();
+  }
   TakeLink(viewer, place);
 }
 

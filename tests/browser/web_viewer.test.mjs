@@ -589,6 +589,17 @@ describe('addresses', () => {
          await page.close();
        });
 
+  test('Back from a page opened in the title index shows the index again', async () => {
+    const page = await openBook('links');
+    await press(page, 'F1');
+    await press(page, 'ArrowDown');
+    await press(page, 'Enter');
+    assert.equal(await cells(page), render(books.links, 'F1 Down Enter'));
+    await step(page, () => page.goBack());
+    assert.equal(await cells(page), render(books.links, 'F1 Down Enter PgUp'));
+    await page.close();
+  });
+
   test('a reload stays on the page, its link and its history', async () => {
     const page = await openBook('links');
     for (const key of ['Tab', 'Enter', 'Tab']) await press(page, key);
