@@ -379,6 +379,7 @@ void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows,
   const auto marked = [&](const std::string& text) {
     return text.empty() ? text : open + text + open;
   };
+  std::shared_ptr<const std::vector<LaidRow>> heading_in, heading_out;
   for (size_t r = 0; r < block.rows.size(); ++r) {
     const LaidRow& row = block.rows[r];
     const std::string& prefix = r == 0 ? first : rest;
@@ -388,6 +389,18 @@ void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows,
       LaidRow out{TrimRight(prefix + (plain ? marked(row.text) : row.text)), row.links, row.origin,
                   row.with_previous};
       for (LaidLink& link : out.links) link.column += static_cast<int>(prefix.size());
+      if (row.heading) {
+        // The heading with the prefix of the rows it stands above.
+        if (row.heading != heading_in) {
+          auto prefixed = std::make_shared<std::vector<LaidRow>>();
+          for (const LaidRow& line : *row.heading) {
+            prefixed->push_back({TrimRight(rest + line.text), {}, line.origin, true});
+          }
+          heading_in = row.heading;
+          heading_out = std::move(prefixed);
+        }
+        out.heading = heading_out;
+      }
       rows.push_back(std::move(out));
       continue;
     }
@@ -423,7 +436,7 @@ std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int wid
       const size_t common = static_cast<size_t>(
           std::mismatch(prefix.begin(), prefix.end(), before.begin(), before.end()).first -
           prefix.begin());
-      rows.push_back({TrimRight(prefix.substr(0, common)), {}, block.origin, false});
+      rows.push_back({TrimRight(prefix.substr(0, common)), {}, block.origin, block.with_previous});
     }
     before = prefix;
     const size_t first = rows.size();
@@ -446,6 +459,7 @@ std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int wid
     }
     for (size_t r = first; r < rows.size(); ++r) {
       if (rows[r].origin < 0) rows[r].origin = block.origin;
+      rows[r].with_previous = rows[r].with_previous || block.with_previous;
     }
   }
   return rows;
@@ -514,6 +528,12 @@ std::vector<Part> Cut(const std::vector<LaidRow>& body, size_t capacity) {
       Part next{r - (full.size() - group), {}};
       next.rows.assign(full.begin() + static_cast<long>(group), full.end());
       full.resize(group);
+      // A table that goes on to the new page shows its heading again.
+      const LaidRow& first = next.rows.empty() ? body[r] : next.rows.front();
+      if (first.heading && next.rows.size() + first.heading->size() < capacity) {
+        const std::shared_ptr<const std::vector<LaidRow>> heading = first.heading;
+        next.rows.insert(next.rows.begin(), heading->begin(), heading->end());
+      }
       parts.push_back(std::move(next));
     }
     if (parts.back().rows.empty() && body[r].text.empty()) {

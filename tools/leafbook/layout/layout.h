@@ -15,6 +15,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ struct LaidRow {
   // Goes on the same page as the row before it when it can (the lines of
   // one table row, the parts of one broken line).
   bool with_previous = false;
+  // A table's rows below its heading: the heading's rows, shown again at
+  // the top of a page the table goes on to.
+  std::shared_ptr<const std::vector<LaidRow>> heading = nullptr;
 };
 
 struct FlowBlock {
@@ -62,6 +66,9 @@ struct FlowBlock {
   std::string prefix;        // cells before each further row (the hanging indent)
   bool gap_before = true;    // a blank row between this block and the one before
   int origin = -1;           // given to its rows that have none
+  // Its rows, and the blank row before it, stay on the page of the row
+  // before them where they can (the addresses listed after a section).
+  bool with_previous = false;
   // kVerbatim: code, each row between two emphasis markers, so that it
   // shows in the emphasis colour; wide rows break at a blank or
   // punctuation where the row has one.

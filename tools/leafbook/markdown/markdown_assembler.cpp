@@ -391,11 +391,15 @@ class Assembler {
         }
       }
       if (addresses.empty()) continue;
+      // On the page of the text before them, where they fit: never a page
+      // of addresses alone.
       section.blocks.emplace_back();
       section.blocks.back().kind = FlowBlock::Kind::kRule;
+      section.blocks.back().with_previous = true;
       FlowBlock list;
       list.kind = FlowBlock::Kind::kVerbatim;
       list.gap_before = false;
+      list.with_previous = true;
       for (size_t k = 0; k < addresses.size(); ++k) {
         list.rows.push_back({"[" + std::to_string(k + 1) + "] " + addresses[k], {}, -1, false});
       }

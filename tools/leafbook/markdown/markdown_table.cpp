@@ -136,7 +136,18 @@ std::vector<LaidRow> DrawTable(const std::vector<std::vector<std::string>>& cell
       out.push_back({row, {}, -1, k > 0});
     }
   }
-  out.push_back({RuleRow(kBottom, widths), {}, -1, false});
+  out.push_back({RuleRow(kBottom, widths), {}, -1, true});  // never alone on a page
+  // The rows below the heading's rule carry the heading, for a page the
+  // table goes on to.
+  if (head_rows > 0 && head_rows < cells.size()) {
+    size_t rule = 0;
+    while (rule < out.size() && out[rule].text.rfind(RuleRow(kHead, widths), 0) != 0) ++rule;
+    if (rule < out.size()) {
+      const auto heading = std::make_shared<const std::vector<LaidRow>>(
+          out.begin(), out.begin() + static_cast<long>(rule) + 1);
+      for (size_t r = rule + 1; r < out.size(); ++r) out[r].heading = heading;
+    }
+  }
   return out;
 }
 

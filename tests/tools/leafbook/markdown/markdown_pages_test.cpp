@@ -33,6 +33,20 @@ std::string Parts(int parts, int paragraphs) {
   return doc;
 }
 
+std::string TableRows(int rows) {
+  std::string doc;
+  for (int i = 1; i <= rows; ++i) {
+    doc += "| row" + std::to_string(i) + " | v" + std::to_string(i) + " |\n";
+  }
+  return doc;
+}
+
+std::string Paragraphs(int count) {
+  std::string doc;
+  for (int i = 1; i <= count; ++i) doc += "Paragraph " + std::to_string(i) + ".\n\n";
+  return doc;
+}
+
 struct PageCase {
   const char* name;
   std::string markdown;
@@ -74,6 +88,21 @@ const PageCase kPageCases[] = {
      "Code",
      {"*Code*", "", "Run:", "", "*node --max-old-space-size=\xaf*", "*1024 --inspect app.js*",
       "*ls*", "", "*end*"}},
+    {"AContinuedTableRepeatsItsHeading",
+     "# T\n\n| Name | Value |\n|---|---|\n" + TableRows(9),
+     "T (2/2)",
+     {"*T (2/2)*", "", "\xda" + std::string(6, '\xc4') + "\xc2" + std::string(7, '\xc4') + "\xbf",
+      "\xb3 Name \xb3 Value \xb3",
+      "\xc6" + std::string(6, '\xcd') + "\xd8" + std::string(7, '\xcd') + "\xb5",
+      "\xb3 row6 \xb3 v6    \xb3", "\xb3 row7 \xb3 v7    \xb3", "\xb3 row8 \xb3 v8    \xb3",
+      "\xb3 row9 \xb3 v9    \xb3",
+      "\xc0" + std::string(6, '\xc4') + "\xc1" + std::string(7, '\xc4') + "\xd9", "",
+      kUp + "Contents"}},
+    {"TheAddressesStayWithTheTextBeforeThem",
+     "# T\n\n" + Paragraphs(3) + "Last, see [a](http://a.example/) and [b](http://b.example/).\n",
+     "T (2/2)",
+     {"*T (2/2)*", "", "Last, see a[1] and b[2].", "", std::string(32, '\xc4'),
+      "[1] http://a.example/", "[2] http://b.example/", "", kUp + "Contents"}},
     {"TextBeforeTheTitleStaysBeforeIt",
      "Badge text.\n\n# Title\n\nBody.\n\n## S\n\ns\n",
      "Title",
