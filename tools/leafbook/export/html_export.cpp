@@ -77,28 +77,76 @@ std::string LinkName(const HtmlBook& book, const CapturedPage& page, const Captu
   return text.empty() ? PageName(book, link.target) : text;
 }
 
-// The grid: 25 lines of 80 characters, each ended by a newline, runs of one
-// attribute in a span, a link's cells (the first link to claim a cell keeps
-// it) in an anchor that the list's links stand in for in the tab order.
-// Each cell's span names every link whose cells hold it, as where two links
-// share a margin cell the viewer shows it in the colours of the selected one.
-std::string Screen(const CodePage& code_page, const CapturedPage& page, const Shape& shape) {
-  std::vector<int> owner(page.cells.size(), 0);
-  std::vector<std::string> marks(page.cells.size());
+// Which link (or the down arrow) each cell belongs to, the first to claim
+// it, and every link whose cells hold it.
+struct Claims {
+  std::vector<int> owner;
+  std::vector<std::string> marks;
+};
+
+Claims ClaimCells(const CapturedPage& page) {
+  Claims claims{std::vector<int>(page.cells.size(), 0),
+                std::vector<std::string>(page.cells.size())};
   auto claim = [&](const CellSpan& span, int who) {
     if (!span.on_screen()) return;
     for (int c = span.first_column; c <= span.last_column; ++c) {
       const size_t at = static_cast<size_t>(span.row - 1) * kScreenColumns + (c - 1);
-      if (owner[at] == 0) owner[at] = who;
-      marks[at] += who == kArrow ? std::string(" next") : " l" + std::to_string(who);
+      if (claims.owner[at] == 0) claims.owner[at] = who;
+      claims.marks[at] += who == kArrow ? std::string(" next") : " l" + std::to_string(who);
     }
   };
   for (size_t i = 0; i < page.links.size(); ++i)
     claim(page.links[i].cells, static_cast<int>(i) + 1);
   if (page.next_page != 0) claim(page.arrow, kArrow);
+  return claims;
+}
 
+// The two attributes of the most runs outside the links: the grid takes
+// the first as its own and an i element stands for the second, so that
+// their runs need no span of their own (a page is mostly these: the
+// window's text and the shade around it). second is -1 where none is left.
+struct PlainAttributes {
+  uint8_t first = 0;
+  int second = -1;
+};
+
+PlainAttributes Plain(const CapturedPage& page, const Claims& claims) {
+  std::vector<int> uses(256, 0);
+  auto plain = [&](size_t i) { return claims.owner[i] == 0 && claims.marks[i].empty(); };
+  for (size_t i = 0; i < page.cells.size(); ++i) {
+    const bool starts = i % kScreenColumns == 0 || !plain(i - 1) ||
+                        (page.cells[i - 1] >> 8) != (page.cells[i] >> 8);
+    if (plain(i) && starts) ++uses[page.cells[i] >> 8];
+  }
+  PlainAttributes result;
+  result.first = static_cast<uint8_t>(std::max_element(uses.begin(), uses.end()) - uses.begin());
+  uses[result.first] = 0;
+  const auto second = std::max_element(uses.begin(), uses.end());
+  if (*second > 0) result.second = static_cast<int>(second - uses.begin());
+  return result;
+}
+
+std::string Colours(uint8_t attribute) {
+  return "f" + std::to_string(attribute & 15) + " b" + std::to_string(attribute >> 4);
+}
+
+// The grid: 25 lines of 80 characters, each ended by a newline, runs of one
+// attribute in a span (but those of the grid's own attribute and of its
+// second, PlainAttributes), a link's cells (the first link to claim a cell
+// keeps it) in an anchor that the list's links stand in for in the tab
+// order. Each cell's span names every link whose cells hold it, as where two
+// links share a margin cell the viewer shows it in the colours of the
+// selected one.
+std::string Screen(const CodePage& code_page, const CapturedPage& page, const Shape& shape) {
+  const Claims claims = ClaimCells(page);
+  const std::vector<int>& owner = claims.owner;
+  const std::vector<std::string>& marks = claims.marks;
+  const PlainAttributes plain = Plain(page, claims);
   const std::string selected = SelectedClass(page.selected_colour);
-  std::string out = "<pre class=\"screen\" aria-hidden=\"true\">";
+  std::string out =
+      "<pre class=\"screen " + Colours(plain.first) +
+      (plain.second >= 0 ? " " + SecondClass(static_cast<uint8_t>(plain.second)) : "") +
+      "\" aria-hidden=\"true\">";
   for (int r = 0; r < kScreenRows; ++r) {
     const size_t row = static_cast<size_t>(r) * kScreenColumns;
     int c = 0;
@@ -121,9 +169,16 @@ std::string Screen(const CodePage& code_page, const CapturedPage& page, const Sh
           bytes += static_cast<char>(page.cells[row + c] & 0xFF);
           ++c;
         }
-        out += "<span class=\"f" + std::to_string(attribute & 15) + " b" +
-               std::to_string(attribute >> 4) + marks[first] + "\">" +
-               Escape(ToUtf8(code_page, bytes)) + "</span>";
+        const std::string text = Escape(ToUtf8(code_page, bytes));
+        if (who != 0 || !marks[first].empty()) {
+          out += "<span class=\"" + Colours(attribute) + marks[first] + "\">" + text + "</span>";
+        } else if (attribute == plain.first) {
+          out += text;
+        } else if (attribute == plain.second) {
+          out += "<i>" + text + "</i>";
+        } else {
+          out += "<span class=\"" + Colours(attribute) + "\">" + text + "</span>";
+        }
       }
       if (who != 0) out += "</a>";
     }
@@ -209,14 +264,17 @@ std::string IndexNav(const HtmlBook& book, const Shape& shape, const std::string
 // font_url.
 std::string BookStyle(const HtmlBook& book, const std::string& font_url) {
   int max_links = 0;
-  std::vector<uint8_t> selected;
+  std::vector<uint8_t> selected, seconds;
+  auto note = [](std::vector<uint8_t>& list, uint8_t value) {
+    if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+  };
   for (const CapturedPage& page : book.pages) {
     max_links = std::max(max_links, static_cast<int>(page.links.size()));
-    if (std::find(selected.begin(), selected.end(), page.selected_colour) == selected.end()) {
-      selected.push_back(page.selected_colour);
-    }
+    note(selected, page.selected_colour);
+    const int second = Plain(page, ClaimCells(page)).second;
+    if (second >= 0) note(seconds, static_cast<uint8_t>(second));
   }
-  return HtmlStyle(font_url, max_links, selected);
+  return HtmlStyle(font_url, max_links, selected, seconds);
 }
 
 // style: the head's style element, or its link to the shared sheet.

@@ -54,8 +54,11 @@ std::string FontDataUrl(const std::vector<uint8_t>& font) {
   return "data:font/ttf;base64," + Base64(font);
 }
 
+std::string SecondClass(uint8_t attribute) { return "i" + SelectedClass(attribute).substr(1); }
+
 std::string HtmlStyle(const std::string& font_url, int max_links,
-                      const std::vector<uint8_t>& selected_colours) {
+                      const std::vector<uint8_t>& selected_colours,
+                      const std::vector<uint8_t>& second_attributes) {
   std::string css = std::string("@font-face{font-family:\"") + kScreenFontFamily + "\";src:url(" +
                     font_url + ") format(\"truetype\");font-display:block}\n";
   css += kLayout;
@@ -64,6 +67,11 @@ std::string HtmlStyle(const std::string& font_url, int max_links,
   for (int c = 0; c < 16; ++c) {
     css += ".f" + std::to_string(c) + "{color:" + Hex(CgaColour(c)) + "}.b" + std::to_string(c) +
            "{background-color:" + Hex(CgaColour(c)) + "}\n";
+  }
+  css += ".screen i{font-style:normal}\n";
+  for (uint8_t attribute : second_attributes) {
+    css += '.' + SecondClass(attribute) + " i{color:" + Hex(CgaColour(attribute & 15)) +
+           ";background-color:" + Hex(CgaColour(attribute >> 4)) + "}\n";
   }
   for (uint8_t colour : selected_colours) {
     css += '.' + SelectedClass(colour) + "{--sf:" + Hex(CgaColour(colour & 15)) +

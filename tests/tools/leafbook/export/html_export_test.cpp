@@ -282,7 +282,7 @@ TEST(HtmlBook, Base64) {
 // and the entities put back.
 std::vector<std::string> Screens(const std::string& html) {
   std::vector<std::string> screens;
-  const std::regex pre("<pre class=\"screen\"[^>]*>([\\s\\S]*?)</pre>");
+  const std::regex pre("<pre class=\"screen[^\"]*\"[^>]*>([\\s\\S]*?)</pre>");
   for (std::sregex_iterator it(html.begin(), html.end(), pre), end; it != end; ++it) {
     std::string text = std::regex_replace((*it)[1].str(), std::regex("<[^>]*>"), "");
     for (const auto& [entity, character] :
@@ -352,6 +352,13 @@ TEST_F(HtmlShape, OneFile) {
   // Page 1's links: the grid's cells, the list, the down arrow to page 2.
   for (const std::string& href : Hrefs(html))
     EXPECT_TRUE(std::regex_match(href, std::regex("#page-[1-3]|#index"))) << href;
+  // The two attributes of the most runs outside the links need no span: the
+  // shade around the window is the grid's own, the window's text its
+  // second (an i element).
+  EXPECT_NE(html.find("<pre class=\"screen f7 b1 i1F\" aria-hidden=\"true\">\xE2\x96\x91"),
+            std::string::npos);
+  EXPECT_NE(html.find("<i>\xE2\x94\x8C"), std::string::npos);  // the frame's corner
+  EXPECT_NE(html.find(".i1F i{color:#FFFFFF;background-color:#0000AA}"), std::string::npos);
   // Named by its first page, with its page count; the font inside, once.
   EXPECT_NE(html.find("<title>Menu</title>"), std::string::npos);
   EXPECT_NE(html.find("<h1>Menu</h1>\n<p class=\"count\">3 pages</p>"), std::string::npos);
