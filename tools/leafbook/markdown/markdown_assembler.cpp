@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "book/limit_check.h"
+#include "book/limits.h"
 #include "codepage/text.h"
 #include "tools/leafbook/markdown/markdown_text.h"
 
@@ -103,7 +104,14 @@ class Assembler {
     AddLists();
     ImportedBook book;
     book.columns = options_.columns;
-    LayOut(book);
+    if (!LayOut(book)) {
+      diagnostics_.Error({files_.front().name, 0, 0},
+                         "the book would have more than " + std::to_string(kMaxPages) +
+                             " pages; a book has 1 to " + std::to_string(kMaxPages) +
+                             " (a wider or taller window needs fewer); the document is laid out "
+                             "no further");
+      return {};
+    }
     for (size_t i = 0; i < resolved_.size(); ++i) {
       if (resolved_[i]) targets_[i] = TitleAt(*resolved_[i]);
     }
@@ -555,9 +563,11 @@ class Assembler {
     return runs;
   }
 
-  void LayOut(ImportedBook& book) {
+  // False, having stopped, as soon as the pages pass the format's limit.
+  bool LayOut(ImportedBook& book) {
     LayoutNotes notes;
     for (size_t s = 0; s < sections_.size(); ++s) {
+      if (book.pages.size() > static_cast<size_t>(kMaxPages)) return false;
       Section& section = sections_[s];
       std::vector<size_t> first_rows;
       const std::vector<LaidRow> body = LayBlocks(section.blocks, width_, notes, &first_rows);
@@ -589,6 +599,7 @@ class Assembler {
       page.continues = true;
     }
     if (!book.pages.empty()) book.pages.back().continues = false;
+    return true;
   }
 
   std::string TitleAt(const Anchor& anchor) const {

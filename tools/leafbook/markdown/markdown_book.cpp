@@ -77,14 +77,24 @@ bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnos
                           std::to_string(kMinImportColumns));
   }
 
+  // The files together are bounded as a source with its includes is: no
+  // book shows more than a small part of that.
   InputFiles own;
   std::vector<MarkdownFile> files;
+  uint64_t total = 0;
   for (const std::string& name : request.files) {
     std::vector<uint8_t> bytes;
     std::string error;
-    if (!(inputs ? *inputs : own).Read(name, bytes, error)) {
+    if (!(inputs ? *inputs : own).Read(name, bytes, error, kMaxSourceBytes)) {
       diagnostics.Error({name, 0, 0}, error);
       continue;
+    }
+    total += bytes.size();
+    if (total > kMaxSourceBytes) {
+      diagnostics.Error({name, 0, 0}, "the Markdown files pass " +
+                                          std::to_string(kMaxSourceBytes >> 20) + " MiB with \"" +
+                                          name + "\"; it is not read");
+      break;
     }
     files.push_back({name, std::string(bytes.begin(), bytes.end())});
   }

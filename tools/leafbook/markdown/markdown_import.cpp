@@ -14,6 +14,10 @@ ImportedBook ImportMarkdown(const std::vector<MarkdownFile>& files, const Markdo
   Transliterator transliterator;
   MarkdownDocument document =
       ReadMarkdown(files, std::max(2, options.columns - 2), transliterator, diagnostics);
+  if (diagnostics.has_errors()) {
+    transliterator.Report(diagnostics);
+    return {};  // read only in part: nothing to lay out
+  }
   ImportedBook book =
       AssembleBook(std::move(document), files, options, transliterator, diagnostics);
   transliterator.Report(diagnostics);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "book/limits.h"
 #include "tools/leafbook/markdown/markdown_table.h"
 #include "tools/leafbook/markdown/markdown_text.h"
 
@@ -108,7 +109,8 @@ class Reader {
       return static_cast<Reader*>(self)->Text(type, text, size);
     };
     text_begin_ = text.data();
-    if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this) != 0) {
+    if (stopped_) return;  // an earlier file passed the bound
+    if (md_parse(text.data(), static_cast<MD_SIZE>(text.size()), &parser, this) != 0 && !stopped_) {
       diagnostics_.Error({file.name, 0, 0}, "the Markdown parser gave up on this file");
     }
     EndParagraph();
@@ -443,11 +445,15 @@ class Reader {
 
   int Text(MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size) {
     Locate(text);
+    // A character takes at most four bytes: a piece past the bound even
+    // so is not even copied.
+    if (kept_ + size / 4 > kept_limit_) return Stop();
     const std::string piece(text, size);
     if (mode_ == Mode::kCode || mode_ == Mode::kHtml) {
       if (raw_.empty()) raw_where_ = where_;  // messages point at the block's first line
       raw_ += piece;
-      return 0;
+      kept_ += piece.size();
+      return kept_ > kept_limit_ ? Stop() : 0;
     }
     std::string utf8;
     switch (type) {
@@ -484,12 +490,27 @@ class Reader {
     }
     if (mode_ == Mode::kHeading) heading_utf8_ += utf8;
     const std::string cp437 = Cp437(utf8);
+    kept_ += cp437.size();
     if (mode_ == Mode::kCell) {
       cell_ += cp437;
-      return 0;
+    } else {
+      AddText(cp437, emphasis_ > 0);
     }
-    AddText(cp437, emphasis_ > 0);
-    return 0;
+    return kept_ > kept_limit_ ? Stop() : 0;
+  }
+
+  // Ends the parse once the text passes what a book can show (twice over,
+  // for the blanks that the layout folds): a document is read only as far
+  // as it can fit, whatever its size.
+  int Stop() {
+    if (!stopped_) {
+      stopped_ = true;
+      diagnostics_.Error(where_, "the document's text passes " + std::to_string(kept_limit_) +
+                                     " characters, more than " + std::to_string(kMaxPages) +
+                                     " pages of " + std::to_string(width_) +
+                                     " columns can show; it is read no further");
+    }
+    return 1;
   }
 
   enum class Mode { kNone, kHeading, kCode, kHtml, kCell };
@@ -498,6 +519,10 @@ class Reader {
   Transliterator& transliterator_;
   Diagnostics& diagnostics_;
   MarkdownDocument document_;
+  // The text kept of all the files, against what a book can show.
+  const size_t kept_limit_ = 2 * size_t{kMaxPages} * kMaxRows * static_cast<size_t>(width_);
+  size_t kept_ = 0;
+  bool stopped_ = false;
 
   // The file being read.
   int file_index_ = 0;
