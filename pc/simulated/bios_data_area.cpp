@@ -1,6 +1,8 @@
 // Power-on: the interrupt vector table, the BIOS data area as the video BIOS
 // leaves it after setting the configured text mode, blank text memory, and
 // the hand-over to DOS.
+#include <string.h>
+
 #include "pc/simulated/machine_state.h"
 
 namespace leafwell {
@@ -108,8 +110,18 @@ void SimulatedPc::State::PowerOn() {
 
   // Every page blank in the normal attribute. The eight pages end below
   // 1 MiB whatever the mode, so no address wraps.
+  // Eight bytes at a time: the fill is most of what starting the machine
+  // costs.
   uint8_t* text = memory + Linear(video_segment, 0);
-  for (uint32_t i = 0; i < 8u * page_size; i += 2) {
+  uint8_t blanks[8];
+  for (size_t i = 0; i < sizeof blanks; i += 2) {
+    blanks[i] = kBlank;
+    blanks[i + 1] = kNormalAttribute;
+  }
+  const uint32_t bytes = 8u * page_size;
+  uint32_t i = 0;
+  for (; i + sizeof blanks <= bytes; i += sizeof blanks) memcpy(text + i, blanks, sizeof blanks);
+  for (; i < bytes; i += 2) {
     text[i] = kBlank;
     text[i + 1] = kNormalAttribute;
   }
