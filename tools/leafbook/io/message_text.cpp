@@ -51,6 +51,10 @@ std::string VisibleText(std::string_view text) {
   return out;
 }
 
-std::string Quoted(std::string_view text) { return '"' + VisibleText(text) + '"'; }
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (const char c : VisibleText(text)) out += c == '"' ? "\\\"" : std::string(1, c);
+  return out + '"';
+}
 
 }  // namespace leafwell

@@ -14,7 +14,8 @@ namespace leafwell {
 // that are not UTF-8) or \u{HHHH} (characters); everything else as it is.
 std::string VisibleText(std::string_view text);
 
-// The text in double quotes, made visible.
+// The text in double quotes, made visible; a double quote in it as \",
+// so that a title of one quote reads "\"", not """.
 std::string Quoted(std::string_view text);
 
 }  // namespace leafwell

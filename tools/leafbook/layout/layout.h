@@ -121,6 +121,7 @@ struct LaidPage {
   bool continues = false;     // another page of the same section follows
   size_t first_body_row = 0;  // the body's rows from here on are on this page
   size_t foot_rows = 0;       // with PagePlan::foot: its rows at the end, the blank above included
+  bool lists = false;         // it lists pages, whose links may share first letters
 };
 
 // The section's rows on as many pages as they need. More than one page:

@@ -46,6 +46,7 @@ std::string WriteImportedSource(const ImportedBook& book, const std::string& pre
     out += "\n@window " + std::to_string(std::max<size_t>(1, page.rows.size())) + "x" +
            std::to_string(book.columns) + "\n";
     if (page.continues) out += "@next\n";
+    if (page.lists) out += "@letters off\n";
     for (const LaidRow& row : page.rows) out += RowLine(code_page, row, book.targets) + "\n";
   }
   return out;

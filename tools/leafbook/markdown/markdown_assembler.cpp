@@ -11,6 +11,7 @@
 #include "book/limit_check.h"
 #include "book/limits.h"
 #include "codepage/text.h"
+#include "tools/leafbook/io/message_text.h"
 #include "tools/leafbook/markdown/markdown_text.h"
 
 namespace leafwell {
@@ -36,6 +37,7 @@ struct Section {
   std::string title;            // its page's: the heading made unique, and cut short
   bool heading_inline = false;  // the heading stands in the blocks, not at the top
   size_t top = 0;               // the blocks before this one are above the heading
+  bool lists = false;           // its pages list the sections under it
   SourceLocation where;
   std::vector<FlowBlock> blocks;
 };
@@ -469,6 +471,7 @@ class Assembler {
     const size_t room = static_cast<size_t>(std::max(1, options_.rows - kFrameRows - 2));
     for (size_t s = 0; s < sections_.size(); ++s) {
       if (children[s].empty()) continue;
+      sections_[s].lists = true;
       std::vector<std::pair<int, int>> entries;
       Collect(children, static_cast<int>(s), 0, 0, room, entries);
       for (int deepest = 1; deepest < 8 && entries.size() <= room; ++deepest) {
@@ -584,6 +587,7 @@ class Assembler {
       Placed placed;
       placed.first_rows = std::move(first_rows);
       for (LaidPage& page : pages) {
+        page.lists = section.lists;
         placed.parts.push_back({page.first_body_row, page.title});
         book.pages.push_back(std::move(page));
       }
@@ -631,7 +635,7 @@ class Assembler {
         for (const LaidLink& link : row.links) distinct.emplace(book.targets[link.link], link.text);
       }
       if (const std::string count = CheckPageLinkCount(static_cast<int>(links)); !count.empty()) {
-        diagnostics_.Error(whole, "\"" + Cp437ToUtf8(page.title) + "\": " + count);
+        diagnostics_.Error(whole, Quoted(Cp437ToUtf8(page.title)) + ": " + count);
       }
     }
     if (const std::string count = CheckGlobalLinkCount(static_cast<int>(distinct.size()));

@@ -8,6 +8,7 @@
 #include "book/emphasis_marker.h"
 #include "book/limit_check.h"
 #include "codepage/text.h"
+#include "tools/leafbook/io/message_text.h"
 #include "tools/leafbook/layout/window_place.h"
 #include "tools/leafbook/program/navigation_warnings.h"
 
@@ -52,7 +53,7 @@ class Compiler {
 
  private:
   std::string Quoted(const std::string& text) const {
-    return '"' + ToUtf8(*source_.code_page, text) + '"';
+    return leafwell::Quoted(ToUtf8(*source_.code_page, text));
   }
 
   void IndexTitles() {
@@ -288,6 +289,8 @@ class Compiler {
                            "pages no link leads to");
     }
     for (size_t p = 0; p < pages.size() && options_.warn_shared_letters; ++p) {
+      const auto& letters = Pick(source_.pages[p].settings.letters, source_.defaults.letters);
+      if (letters && !letters->value) continue;
       const std::vector<SharedLetter> shared = SharedFirstLetters(pages[p].texts);
       if (shared.empty()) continue;
       // Said once per page, where the first clash begins.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "codepage/text.h"
+#include "tools/leafbook/io/message_text.h"
 
 namespace leafwell {
 
@@ -67,7 +68,7 @@ std::string SharedLettersMessage(const std::vector<SharedLetter>& groups,
       if (k > 0) out += k + 1 == links.size() ? " and " : ", ";
       std::string text = texts[links[k]];
       if (text.size() > kTextShown) text = text.substr(0, kTextShown) + "...";
-      out += '"' + ToUtf8(page, text) + '"';
+      out += Quoted(ToUtf8(page, text));
     }
     out += std::string(" (") + groups[g].letter + ")";
   }

@@ -51,6 +51,9 @@ class DirectiveParser {
     if (name == "colours" || name == "colors") return Colours();
     if (name == "next") return Switch(name, target_.settings.next_page, "the next-page step");
     if (name == "flow") return Switch(name, target_.settings.flow, "the flowing of rows");
+    if (name == "letters") {
+      return Switch(name, target_.settings.letters, "the warning about shared first letters");
+    }
     if (name == "link") return Link();
     if (name == "book") return Book();
     Error(0, "unknown directive @" + name +
@@ -216,7 +219,7 @@ class DirectiveParser {
     }
   }
 
-  // @next [on | off], @flow [on | off]
+  // @next [on | off], @flow [on | off], @letters [on | off]
   void Switch(const std::string& name, std::optional<Located<bool>>& slot, const char* what) {
     bool on = true;
     if (words_.size() > 1) {

@@ -66,7 +66,8 @@ struct PageSettings {
   std::optional<Located<bool>> shadow;
   ColourSettings colours;
   std::optional<Located<bool>> next_page;
-  std::optional<Located<bool>> flow;  // rows are paragraphs, laid out anew
+  std::optional<Located<bool>> flow;     // rows are paragraphs, laid out anew
+  std::optional<Located<bool>> letters;  // warn of links that share a first letter
 };
 
 struct SourcePage {

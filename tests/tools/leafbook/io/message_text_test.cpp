@@ -47,6 +47,8 @@ TEST(VisibleText, EscapesWhatATerminalWouldObey) {
     EXPECT_EQ(VisibleText(c.text), c.shown) << c.name;
   }
   EXPECT_EQ(Quoted("x\x1B"), "\"x\\x1B\"");
+  EXPECT_EQ(Quoted("\""), "\"\\\"\"");  // "\"" rather than """
+  EXPECT_EQ(Quoted("say \"hi\""), "\"say \\\"hi\\\"\"");
 }
 
 // Whether text holds anything a terminal would act on: ESC, BEL, CSI as one

@@ -277,5 +277,21 @@ TEST(MarkdownImportTest, HtmlAnchorsAndHeadingIdsAreLinkTargets) {
   EXPECT_FALSE(Contains(all, "{#opts}")) << all;
 }
 
+TEST(MarkdownImportTest, BuildingTheImportedSourceWarnsOfNothingTheImportMade) {
+  Diagnostics diagnostics;
+  const ImportedBook book = ImportMarkdown(
+      {{"doc.md", "# Fruit\n\n## Apple\n\nA.\n\n## Avocado\n\nB.\n\n## Apricot\n\nC.\n"}}, {},
+      diagnostics);
+  const std::string source = WriteImportedSource(book, "");
+  const SourceBook parsed =
+      ParseSource(SplitSourceText(source, "laid", diagnostics), "laid", diagnostics);
+  std::vector<uint8_t> file;
+  EXPECT_TRUE(
+      BuildProgramFromSource(parsed, "laid", StandInViewer(4000), "viewer", file, diagnostics, {}));
+  std::ostringstream messages;
+  diagnostics.Print(messages);
+  EXPECT_EQ(messages.str(), "");
+}
+
 }  // namespace
 }  // namespace leafwell

@@ -180,5 +180,19 @@ TEST(SourceWarnings, UnreachablePagesAndSharedLettersDoNotFail) {
                 file + ":6:1: warning: no link and no next-page step leads here from page 1\n");
 }
 
+TEST(SourceWarnings, LettersOffSilencesSharedLettersOnItsPages) {
+  ScratchFolder folder;
+  // Off for every page by the defaults, on again for the second.
+  const Built built = BuildText(folder,
+                                "@letters off\n= One\n[Apple](Two) [Avocado](Two)\n@next\n"
+                                "= Two\n@letters on\n[Apple](One) [Avocado](One)\n");
+  EXPECT_TRUE(built.ok) << built.Messages();
+  const std::string messages = built.Messages();
+  EXPECT_EQ(messages.find(":3:"), std::string::npos) << messages;
+  EXPECT_NE(messages.find(folder.File("book.txt") + ":7:14: warning: links on this page share"),
+            std::string::npos)
+      << messages;
+}
+
 }  // namespace
 }  // namespace leafwell
