@@ -199,6 +199,28 @@ describe('the screens', () => {
   }
 });
 
+test('a screen fills the window but keeps columns 8 CSS pixels wide, scrolling on a phone',
+     async () => {
+       const page = await open(fileUrl(join(folders.links, 'page-1.html')));
+       // The window, the type's size, whether the grid scrolls sideways.
+       for (const [viewport, size, scrolls] of [[{width: 390, height: 844}, 16, true],
+                                                [{width: 1366, height: 657}, (657 - 96) / 25, false],
+                                                [{width: 1920, height: 1080}, (1080 - 96) / 25, false],
+                                                [{width: 800, height: 2000}, (800 - 32) / 40, false]]) {
+         await page.setViewportSize(viewport);
+         const grid = await page.locator('pre.screen').evaluate((pre) => ({
+           size: parseFloat(getComputedStyle(pre).fontSize),
+           scrolls: pre.scrollWidth > pre.clientWidth + 1,
+           right: pre.getBoundingClientRect().right,
+         }));
+         const label = `${viewport.width}x${viewport.height}`;
+         assert.ok(Math.abs(grid.size - size) < 0.01, `${label}: ${grid.size}`);
+         assert.equal(grid.scrolls, scrolls, label);
+         assert.ok(grid.right <= viewport.width, label);
+       }
+       await page.close();
+     });
+
 describe('links', () => {
   // For every link of every page: where the viewer goes on Enter, found by
   // render, must be the page the link's href names.

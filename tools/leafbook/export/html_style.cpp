@@ -15,7 +15,10 @@ std::string Hex(uint32_t rgb) {
 }
 
 // The page around the screens: light grey on black like the PC, its own
-// text well above the contrast the guidelines ask for.
+// text well above the contrast the guidelines ask for. A screen fills the
+// window's width, or its height below a page's heading, but its columns
+// stay at least 8 CSS pixels wide (16 pixel type): in a narrower window
+// (a phone held upright) it scrolls sideways.
 constexpr char kLayout[] = R"(html{background:#000;color:#AAA;color-scheme:dark}
 body{margin:0 auto;padding:1rem;width:fit-content;max-width:100%;box-sizing:border-box;
 font:1rem/1.5 system-ui,sans-serif}
@@ -24,8 +27,9 @@ a{color:#5FF}
 .index ol{columns:2 16rem;padding-left:2.5rem}
 .count{margin:0 0 1rem}
 .page{position:relative;margin-bottom:2rem}
-.screen{margin:0;white-space:pre;overflow:hidden;width:40em;
-font-family:"Leafwell PC",monospace;font-size:min(16px,calc((100vw - 2rem)/40));line-height:1;
+.screen{margin:0;white-space:pre;overflow:auto hidden;width:40em;max-width:100%;
+font-family:"Leafwell PC",monospace;font-size:max(16px,min((100vw - 2rem)/40,(100vh - 6rem)/25));
+line-height:1;
 font-kerning:none;font-variant-ligatures:none;letter-spacing:0;tab-size:1}
 .screen a{color:inherit;text-decoration:none;outline:none;cursor:pointer}
 .reader,.links{position:absolute;top:0;left:0;width:1px;height:1px;overflow:hidden;
