@@ -26,8 +26,8 @@ _leafbook() {
   fi
   local options
   case ${COMP_WORDS[1]} in
-    build) options="-o --viewer --columns --rows --split-level --defaults --help" ;;
-    import) options="-o --columns --rows --split-level --defaults --help" ;;
+    build) options="-o --viewer --columns --rows --split-level --defaults --codepage --help" ;;
+    import) options="-o --columns --rows --split-level --defaults --codepage --help" ;;
     attach) options="--viewer -o --help" ;;
     check) options="--help" ;;
     dump) options="--json --help" ;;

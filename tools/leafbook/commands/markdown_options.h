@@ -1,5 +1,5 @@
 // The options of the commands that take Markdown: --columns, --rows,
-// --split-level, --defaults.
+// --split-level, --defaults, --codepage.
 #pragma once
 
 #include <string>

@@ -26,13 +26,20 @@ void Diagnostics::Warning(const SourceLocation& where, std::string message, std:
   Add(Severity::kWarning, where, std::move(message));
 }
 
+void Diagnostics::Note(const SourceLocation& where, std::string message) {
+  ++notes_;
+  Add(Severity::kNote, where, std::move(message));
+}
+
 std::string FormatDiagnostic(const Diagnostic& d) {
   std::string text = VisibleText(d.where.file);
   if (d.where.line > 0) {
     text += ':' + std::to_string(d.where.line);
     if (d.where.column > 0) text += ':' + std::to_string(d.where.column);
   }
-  text += d.severity == Severity::kError ? ": error: " : ": warning: ";
+  text += d.severity == Severity::kError     ? ": error: "
+          : d.severity == Severity::kWarning ? ": warning: "
+                                             : ": note: ";
   return text + VisibleText(d.message);
 }
 

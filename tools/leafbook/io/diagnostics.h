@@ -16,7 +16,7 @@ struct SourceLocation {
   int column = 0;  // 1-based, in characters
 };
 
-enum class Severity { kError, kWarning };
+enum class Severity { kError, kWarning, kNote };
 
 struct Diagnostic {
   Severity severity = Severity::kError;
@@ -44,6 +44,9 @@ class Diagnostics {
   // to an anchor no heading has"), the same for each of them; without one,
   // the message is its own kind.
   void Warning(const SourceLocation& where, std::string message, std::string kind = {});
+  // What the tool decided for the author (a code page it chose): neither a
+  // fault nor counted among the warnings.
+  void Note(const SourceLocation& where, std::string message);
 
   bool has_errors() const { return errors_ > 0; }
   size_t errors() const { return errors_; }
@@ -51,7 +54,7 @@ class Diagnostics {
   // The first messages, as many as are kept; unlisted() counts the rest
   // (those past kWarningsPerKind among them).
   const std::vector<Diagnostic>& list() const { return list_; }
-  size_t unlisted() const { return errors_ + warnings_ - list_.size(); }
+  size_t unlisted() const { return errors_ + warnings_ + notes_ - list_.size(); }
 
   // Writes every kept message, sorted by file (in the order files were first
   // named), line and column; messages at one place keep their order. Then a
@@ -71,6 +74,7 @@ class Diagnostics {
   std::vector<Diagnostic> list_;
   size_t errors_ = 0;
   size_t warnings_ = 0;
+  size_t notes_ = 0;
   std::vector<Kind> kinds_;  // in the order first met
   std::map<std::string, size_t> kind_index_;
 };

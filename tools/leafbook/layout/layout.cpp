@@ -369,8 +369,8 @@ size_t BreakAt(const std::string& text, size_t at, size_t part) {
   return part;
 }
 
-void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows,
-                 LayoutNotes& notes) {
+void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows, LayoutNotes& notes,
+                 char continuation) {
   const std::string first = ClampPrefix(block.first_prefix, width);
   const std::string rest = ClampPrefix(block.prefix, width);
   // Code stands between two markers: the emphasis colour tells it apart.
@@ -409,7 +409,7 @@ void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows,
     for (size_t at = 0; at < row.text.size();) {
       const size_t n = BreakAt(row.text, at, part);
       std::string text = row.text.substr(at, n);
-      if (at + n < row.text.size()) text += kContinuationMark;
+      if (at + n < row.text.size()) text += continuation;
       rows.push_back({TrimRight((at == 0 ? prefix : rest) + marked(text)), {}, row.origin, at > 0});
       at += n;
     }
@@ -423,7 +423,7 @@ namespace {
 // LayBlocks, stopping after the block that brings the rows past enough.
 std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int width,
                                    LayoutNotes& notes, std::vector<size_t>* first_rows,
-                                   size_t enough) {
+                                   size_t enough, char continuation) {
   std::vector<LaidRow> rows;
   ParagraphLayout paragraphs(width, rows);
   std::string before;  // the prefix of the block before
@@ -446,7 +446,7 @@ std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int wid
         paragraphs.Run(block);
         break;
       case FlowBlock::Kind::kVerbatim:
-        LayVerbatim(block, width, rows, notes);
+        LayVerbatim(block, width, rows, notes, continuation);
         break;
       case FlowBlock::Kind::kRule: {
         const std::string prefix = ClampPrefix(block.first_prefix, width);
@@ -467,14 +467,29 @@ std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int wid
 
 }  // namespace
 
+ScreenMarks MarksFor(const CodePage& page) {
+  // The bytes where code page 437 has the marks hold them on most pages.
+  const auto has = [&page](uint8_t byte) {
+    return CodePageToUnicode(page, byte) == CodePageToUnicode(CodePage437(), byte);
+  };
+  constexpr uint8_t kDot = 0xFA, kBulletByte = 0x07, kArrow = 0x1A;  // ·, •, →
+  ScreenMarks marks;
+  marks.continuation =
+      has(static_cast<uint8_t>(kContinuationMark)) ? kContinuationMark : static_cast<char>(kArrow);
+  marks.foot_separator =
+      has(kDot) ? kFootSeparator : std::string(" ") + static_cast<char>(kBulletByte) + " ";
+  return marks;
+}
+
 std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, LayoutNotes& notes,
-                               std::vector<size_t>* first_rows) {
-  return LayBlocksUpTo(blocks, width, notes, first_rows, SIZE_MAX);
+                               std::vector<size_t>* first_rows, const ScreenMarks& marks) {
+  return LayBlocksUpTo(blocks, width, notes, first_rows, SIZE_MAX, marks.continuation);
 }
 
 size_t CountRowsUpTo(const std::vector<FlowBlock>& blocks, int width, size_t enough) {
+  // The marks take the cells of the row they end, whatever the code page.
   LayoutNotes notes;
-  return LayBlocksUpTo(blocks, width, notes, nullptr, enough).size();
+  return LayBlocksUpTo(blocks, width, notes, nullptr, enough, kContinuationMark).size();
 }
 
 std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width) {
@@ -584,9 +599,9 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
   const auto foot_rows = [&] {
     if (own_foot) return std::max(own_foot_rows(1, 2, 0).size(), own_foot_rows(2, 2, 0).size());
     return LayParagraph({{kPreviousText, false, 0},
-                         {kFootSeparator, false, -1},
+                         {plan.marks.foot_separator, false, -1},
                          {kContentsText, false, 0},
-                         {kFootSeparator, false, -1},
+                         {plan.marks.foot_separator, false, -1},
                          {kNextText, false, 0}},
                         width)
                .size() +
@@ -629,7 +644,7 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
     if (page.rows.size() + foot < rows + 1) page.rows.resize(rows + 1 - foot);
     std::vector<TextRun> nav;
     const auto add = [&](const char* text, const std::string& target) {
-      if (!nav.empty()) nav.push_back({kFootSeparator, false, -1});
+      if (!nav.empty()) nav.push_back({plan.marks.foot_separator, false, -1});
       nav.push_back({text, false, plan.link_to(target)});
     };
     if (k > 1) add(kPreviousText, titles[k - 2]);

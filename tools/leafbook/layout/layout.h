@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "codepage/code_page.h"
+
 namespace leafwell {
 
 // A stretch of text with one look: code page 437 bytes, emphasised or not,
@@ -82,10 +84,20 @@ struct LayoutNotes {
   int broken_rows = 0;  // verbatim rows that were wider than the width
 };
 
+// The marks the layout draws among a book's text, as bytes of its code page:
+// code page 437's (kContinuationMark, kFootSeparator), and stand-ins where
+// another page has other letters at their bytes.
+struct ScreenMarks {
+  char continuation = kContinuationMark;  // », else → (1Ah)
+  std::string foot_separator;             // " · ", else " • "
+};
+ScreenMarks MarksFor(const CodePage& page);
+
 // Lays the blocks into rows of at most width cells (width >= 2). When
 // first_rows is given, it gets the index of each block's first row.
 std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, LayoutNotes& notes,
-                               std::vector<size_t>* first_rows = nullptr);
+                               std::vector<size_t>* first_rows = nullptr,
+                               const ScreenMarks& marks = MarksFor(CodePage437()));
 
 // How many rows the blocks take, counted only until there are more than
 // enough: exact up to enough, some number above it past that. For a
@@ -113,6 +125,7 @@ struct PagePlan {
   // longer one is cut to the rows the first page's took. The pages are not
   // padded; their foot rows are counted in LaidPage::foot_rows.
   std::function<std::vector<TextRun>(size_t k, size_t count)> foot;
+  ScreenMarks marks = MarksFor(CodePage437());  // of the book's code page
 };
 
 struct LaidPage {

@@ -92,6 +92,7 @@ class Assembler {
         options_(options),
         width_(std::max(2, options.columns - 2)),
         transliterator_(transliterator),
+        marks_(MarksFor(transliterator.page())),
         diagnostics_(diagnostics) {}
 
   ImportedBook Run() {
@@ -241,7 +242,7 @@ class Assembler {
   size_t FlowRows(const std::vector<int>& entries) const {
     std::vector<TextRun> runs;
     for (int c : entries) {
-      if (!runs.empty()) runs.push_back({kFootSeparator, false, -1});
+      if (!runs.empty()) runs.push_back({marks_.foot_separator, false, -1});
       runs.push_back({nodes_[c].title, false, 0});
     }
     return LayParagraph(runs, width_).size();
@@ -325,7 +326,7 @@ class Assembler {
     sections_.push_back(std::move(section));
     for (int c : page_children) GatherSections(c, index);
   }
-  std::string Cp437(const std::string& utf8, const SourceLocation& where) {
+  std::string ScreenBytes(const std::string& utf8, const SourceLocation& where) {
     std::string out;
     transliterator_.Append(utf8, out, where);
     return out;
@@ -392,7 +393,7 @@ class Assembler {
         for (TextRun& run : block.runs) {
           if (run.link < 0 || resolved_[run.link]) continue;
           const MarkdownLink& link = links[run.link];
-          const std::string address = Cp437(link.url, link.where);
+          const std::string address = ScreenBytes(link.url, link.where);
           run.link = -1;
           if (CollapseBlanks(run.text) == address || address.empty()) continue;
           const auto [at, added] = numbers.emplace(address, addresses.size() + 1);
@@ -488,7 +489,7 @@ class Assembler {
       if (entries.size() > room) {
         FlowBlock flow;
         for (int c : children[s]) {
-          if (!flow.runs.empty()) flow.runs.push_back({kFootSeparator, false, -1});
+          if (!flow.runs.empty()) flow.runs.push_back({marks_.foot_separator, false, -1});
           flow.runs.push_back({sections_[c].heading, false, LinkTo(sections_[c].title)});
         }
         blocks.push_back(std::move(flow));
@@ -540,7 +541,7 @@ class Assembler {
     std::vector<TextRun> runs;
     size_t used = 0;
     const auto link = [&](const std::string& text, const std::string& title) {
-      if (!runs.empty()) runs.push_back({kFootSeparator, false, -1}), used += 3;
+      if (!runs.empty()) runs.push_back({marks_.foot_separator, false, -1}), used += 3;
       runs.push_back({text, false, LinkTo(title)});
       used += text.size() + 2;
     };
@@ -561,7 +562,7 @@ class Assembler {
     const size_t separator = runs.empty() ? 0 : 3;
     const size_t width = static_cast<size_t>(width_);
     if (used + separator + step.size() + 4 > width) return runs;
-    if (!runs.empty()) runs.push_back({kFootSeparator, false, -1});
+    if (!runs.empty()) runs.push_back({marks_.foot_separator, false, -1});
     runs.push_back({step + Shortened(next, width - used - separator - step.size()), false, -1});
     return runs;
   }
@@ -573,8 +574,10 @@ class Assembler {
       if (book.pages.size() > static_cast<size_t>(kMaxPages)) return false;
       Section& section = sections_[s];
       std::vector<size_t> first_rows;
-      const std::vector<LaidRow> body = LayBlocks(section.blocks, width_, notes, &first_rows);
+      const std::vector<LaidRow> body =
+          LayBlocks(section.blocks, width_, notes, &first_rows, marks_);
       PagePlan plan;
+      plan.marks = marks_;
       plan.title = section.title;
       plan.heading = section.heading;
       plan.heading_on_first = !section.heading_inline;
@@ -635,7 +638,8 @@ class Assembler {
         for (const LaidLink& link : row.links) distinct.emplace(book.targets[link.link], link.text);
       }
       if (const std::string count = CheckPageLinkCount(static_cast<int>(links)); !count.empty()) {
-        diagnostics_.Error(whole, Quoted(Cp437ToUtf8(page.title)) + ": " + count);
+        diagnostics_.Error(whole,
+                           Quoted(ToUtf8(transliterator_.page(), page.title)) + ": " + count);
       }
     }
     if (const std::string count = CheckGlobalLinkCount(static_cast<int>(distinct.size()));
@@ -654,6 +658,7 @@ class Assembler {
   const MarkdownOptions options_;
   const int width_;
   Transliterator& transliterator_;
+  const ScreenMarks marks_;  // of the book's code page
   Diagnostics& diagnostics_;
 
   std::vector<Node> nodes_;

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "book/limit_check.h"
-#include "codepage/cp437.h"
 #include "codepage/text.h"
 #include "tools/leafbook/markdown/imported_source.h"
 #include "tools/leafbook/program/build_book.h"
+#include "tools/leafbook/source/directives.h"
 #include "tools/leafbook/source/source_files.h"
 #include "tools/leafbook/source/source_parser.h"
 #include "tools/leafbook/source/source_writer.h"
@@ -54,11 +54,23 @@ bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnos
       left = settings.position->value.left;
     }
     shadow = settings.shadow && settings.shadow->value;
+    if (defaults.book.code_page) {
+      const unsigned declared = defaults.book.code_page->value;
+      if (request.code_page != 0 && request.code_page != declared) {
+        diagnostics.Error(defaults.book.code_page->where,
+                          "the defaults say code page " + std::to_string(declared) +
+                              ", --codepage " + std::to_string(request.code_page));
+      }
+      options.code_page = FindCodePage(declared);
+    }
+    // The code page is written once, by the import, with the pages.
     for (const SourceLine& line : lines) {
+      if (IsCodePageDirective(line)) continue;
       for (char32_t c : line.text) AppendUtf8(preamble, c);
       preamble += '\n';
     }
   }
+  if (request.code_page != 0) options.code_page = FindCodePage(request.code_page);
   if (request.columns) options.columns = request.columns;
   if (request.rows) options.rows = request.rows;
   if (request.split_level) options.split_level = request.split_level;

@@ -26,6 +26,7 @@ struct MarkdownRequest {
   std::string defaults;  // a file of directives, empty for none
   // From the options; 0 when not given.
   int columns = 0, rows = 0, split_level = 0;
+  unsigned code_page = 0;  // --codepage; 0: the defaults file's, else chosen by the text
 };
 
 // The book source for the files, or false (with every message in

@@ -22,6 +22,9 @@ struct MarkdownOptions {
   // Headings of this level and above start pages; 0: a section's
   // sub-headings start pages where it would run over more than a few.
   int split_level = 0;
+  // The code page of the book's text; null: the first that holds every
+  // letter of the documents (code_page_choice.h).
+  const CodePage* code_page = nullptr;
 };
 
 struct ImportedBook {
@@ -32,8 +35,10 @@ struct ImportedBook {
 };
 
 // The book, or an error (in diagnostics) when it would break the format's
-// limits. Characters outside code page 437, raw HTML, code too wide and
-// links to anchors that do not exist are warnings.
+// limits or the documents are written in a script no code page holds.
+// Characters outside the book's code page, raw HTML, code too wide and
+// links to anchors that do not exist are warnings; a code page chosen other
+// than 437 is a note.
 ImportedBook ImportMarkdown(const std::vector<MarkdownFile>& files, const MarkdownOptions& options,
                             Diagnostics& diagnostics);
 

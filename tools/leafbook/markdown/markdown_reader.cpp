@@ -31,7 +31,7 @@ struct Container {
 };
 
 struct Table {
-  std::vector<std::vector<std::string>> rows;  // code page 437 cells
+  std::vector<std::vector<std::string>> rows;  // cells, bytes of the book's code page
   std::vector<MD_ALIGN> aligns;
   size_t head_rows = 0;
 };
@@ -77,7 +77,7 @@ class Reader {
     slug_counts_.clear();
     MarkdownPart start;
     start.file = index;
-    start.title = Cp437(fs::path(file.name).filename().string());
+    start.title = ScreenBytes(fs::path(file.name).filename().string());
     start.where = where_;
     // Front matter is metadata: its title names the file's first page; the
     // parser sees blank lines in its place, so that every place stays.
@@ -85,7 +85,7 @@ class Reader {
     const bool front = SplitFrontMatter(file.text, blanked, title);
     const std::string& text = front ? blanked : file.text;
     if (!title.empty()) {
-      start.title = CollapseBlanks(Cp437(title));
+      start.title = CollapseBlanks(ScreenBytes(title));
       start.named = !start.title.empty();
     }
     document_.file_starts.push_back(static_cast<int>(document_.parts.size()));
@@ -134,7 +134,7 @@ class Reader {
               static_cast<int>(offset - *line) + 1};
   }
 
-  std::string Cp437(const std::string& utf8) {
+  std::string ScreenBytes(const std::string& utf8) {
     std::string out;
     transliterator_.Append(utf8, out, where_);
     return out;
@@ -175,18 +175,18 @@ class Reader {
     paragraph_ = {};
   }
 
-  void AddText(const std::string& cp437, bool emphasis) {
-    if (cp437.empty()) return;
+  void AddText(const std::string& bytes, bool emphasis) {
+    if (bytes.empty()) return;
     if (link_) {
-      link_text_ += cp437;
+      link_text_ += bytes;
       return;
     }
     if (!in_paragraph_) BeginParagraph();
     std::vector<TextRun>& runs = paragraph_.runs;
     if (!runs.empty() && runs.back().link < 0 && runs.back().emphasis == emphasis) {
-      runs.back().text += cp437;
+      runs.back().text += bytes;
     } else {
-      runs.push_back({cp437, emphasis, -1});
+      runs.push_back({bytes, emphasis, -1});
     }
   }
 
@@ -355,7 +355,7 @@ class Reader {
           line += c;
         }
       }
-      std::string row = Cp437(line);
+      std::string row = ScreenBytes(line);
       while (!row.empty() && row.back() == ' ') row.pop_back();
       widest = std::max(widest, static_cast<int>(row.size()));
       block.rows.push_back({row, {}, -1, false});
@@ -382,7 +382,7 @@ class Reader {
 
   void HtmlBlock() {
     AddHtmlAnchors(raw_);
-    const std::string text = CollapseBlanks(Cp437(StripTags(raw_)));
+    const std::string text = CollapseBlanks(ScreenBytes(StripTags(raw_)));
     if (text.find_first_not_of(' ') == std::string::npos) return;
     BeginParagraph();
     paragraph_.runs.push_back({text, false, -1});
@@ -393,7 +393,8 @@ class Reader {
     FlowBlock block = BeginBlock(FlowBlock::Kind::kVerbatim);
     const int room = width_ - static_cast<int>(block.prefix.size());
     bool fits = true;
-    block.rows = DrawTable(table_.rows, table_.aligns, table_.head_rows, room, fits);
+    block.rows =
+        DrawTable(table_.rows, table_.aligns, table_.head_rows, room, transliterator_.page(), fits);
     block.break_wide = !fits;
     part().blocks.push_back(std::move(block));
   }
@@ -489,12 +490,12 @@ class Reader {
         break;
     }
     if (mode_ == Mode::kHeading) heading_utf8_ += utf8;
-    const std::string cp437 = Cp437(utf8);
-    kept_ += cp437.size();
+    const std::string bytes = ScreenBytes(utf8);
+    kept_ += bytes.size();
     if (mode_ == Mode::kCell) {
-      cell_ += cp437;
+      cell_ += bytes;
     } else {
-      AddText(cp437, emphasis_ > 0);
+      AddText(bytes, emphasis_ > 0);
     }
     return kept_ > kept_limit_ ? Stop() : 0;
   }

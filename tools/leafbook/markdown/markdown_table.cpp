@@ -15,6 +15,16 @@ constexpr Rule kMiddle{'\xc3', '\xc4', '\xc5', '\xb4'};  // ├─┼┤
 constexpr Rule kHead{'\xc6', '\xcd', '\xd8', '\xb5'};    // ╞═╪╡
 constexpr Rule kBottom{'\xc0', '\xc4', '\xc1', '\xd9'};  // └─┴┘
 constexpr char kBar = '\xb3';                            // │
+
+// The lines shared by every code page are at code page 437's bytes; the
+// double rule's joints are letters on some pages (850, 852, 857).
+Rule HeadRule(const CodePage& page) {
+  for (char joint : {kHead.left, kHead.cross, kHead.right}) {
+    const auto byte = static_cast<uint8_t>(joint);
+    if (CodePageToUnicode(page, byte) != CodePageToUnicode(CodePage437(), byte)) return kMiddle;
+  }
+  return kHead;
+}
 // The bars and the blank on either side of each cell.
 constexpr int kCellFrame = 3;
 
@@ -71,7 +81,7 @@ int LongestWord(const std::string& text) {
 
 std::vector<LaidRow> DrawTable(const std::vector<std::vector<std::string>>& cells,
                                const std::vector<MD_ALIGN>& aligns, size_t head_rows, int room,
-                               bool& fits) {
+                               const CodePage& page, bool& fits) {
   size_t columns = aligns.size();
   for (const auto& row : cells) columns = std::max(columns, row.size());
   fits = true;
@@ -120,7 +130,7 @@ std::vector<LaidRow> DrawTable(const std::vector<std::vector<std::string>>& cell
   out.push_back({RuleRow(kTop, widths), {}, -1, false});
   for (size_t r = 0; r < cells.size(); ++r) {
     if (r > 0 && r == head_rows) {
-      out.push_back({RuleRow(kHead, widths), {}, -1, false});
+      out.push_back({RuleRow(HeadRule(page), widths), {}, -1, false});
     } else if (r > head_rows && tall) {
       out.push_back({RuleRow(kMiddle, widths), {}, -1, false});
     }

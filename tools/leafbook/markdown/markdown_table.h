@@ -12,12 +12,13 @@
 
 namespace leafwell {
 
-// The table's rows. cells: code page 437 text, row by row; the first
-// head_rows rows are the heading, ruled off by a double line. fits is false
-// when even the narrowest columns leave the table wider than room; its rows
-// then have the cells' full widths.
+// The table's rows. cells: text in bytes of the book's code page, row by
+// row; the first head_rows rows are the heading, ruled off by a double line
+// where the page has its joints (else a single one). fits is false when
+// even the narrowest columns leave the table wider than room; its rows then
+// have the cells' full widths.
 std::vector<LaidRow> DrawTable(const std::vector<std::vector<std::string>>& cells,
                                const std::vector<MD_ALIGN>& aligns, size_t head_rows, int room,
-                               bool& fits);
+                               const CodePage& page, bool& fits);
 
 }  // namespace leafwell

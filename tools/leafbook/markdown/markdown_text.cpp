@@ -1,11 +1,14 @@
 #include "tools/leafbook/markdown/markdown_text.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <string_view>
 
-#include "codepage/cp437.h"
 #include "codepage/text.h"
+#include "codepage/utf8.h"
 #include "tools/leafbook/markdown/html_entities.h"
 
 namespace leafwell {
@@ -22,14 +25,32 @@ std::string CollapseBlanks(const std::string& text) {
 }
 
 std::string HeadingSlug(const std::string& utf8) {
+  // Letters beyond ASCII are made lower case too (a link to #клавиши finds
+  // the heading "Клавиши"), through the C library's UTF-8 character classes.
+  static const locale_t utf8_locale =
+      newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
   std::string slug;
-  for (char c : utf8) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x80 || std::isalnum(byte) || c == '_' || c == '-') {
-      slug += static_cast<char>(std::tolower(byte));
-    } else if (c == ' ') {
-      slug += '-';
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
+  for (size_t i = 0; i < utf8.size();) {
+    const auto byte = static_cast<unsigned char>(utf8[i]);
+    if (byte < 0x80) {
+      if (std::isalnum(byte) || byte == '_' || byte == '-') {
+        slug += static_cast<char>(std::tolower(byte));
+      } else if (byte == ' ') {
+        slug += '-';
+      }
+      ++i;
+      continue;
     }
+    const Utf8Decoded decoded = DecodeUtf8(bytes + i, utf8.size() - i);
+    const size_t length = decoded.length > 0 ? decoded.length : 1;
+    if (decoded.status == Utf8Decoded::Status::kCharacter && utf8_locale != nullptr) {
+      AppendUtf8(slug, static_cast<char32_t>(
+                           towlower_l(static_cast<wint_t>(decoded.character), utf8_locale)));
+    } else {
+      slug.append(utf8, i, length);
+    }
+    i += length;
   }
   return slug;
 }

@@ -7,7 +7,6 @@
 #include <cstdio>
 
 #include "book/emphasis_marker.h"
-#include "codepage/cp437.h"
 #include "codepage/text.h"
 #include "codepage/utf8.h"
 #include "tools/leafbook/io/message_text.h"
@@ -17,18 +16,21 @@ namespace {
 
 constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 
-// Stand-ins the system's transliteration does not know, or knows worse.
+// Stand-ins the system's transliteration does not know, or knows worse: a
+// screen character where the page has it, else the ASCII text.
 struct StandIn {
   char32_t character;
-  const char* text;  // code page 437 bytes
+  char32_t screen;  // 0 for none
+  const char* ascii;
 };
 constexpr StandIn kStandIns[] = {
-    {0x263A, "\x02"},  // ☺ is the emphasis marker's byte; its dark twin stands in
-    {0x2713, "\xfb"}, {0x2714, "\xfb"}, {0x2611, "\xfb"},  // check marks as √
-    {0x2717, "x"},    {0x2718, "x"},    {0x2610, "[ ]"},  {0x2192, "->"}, {0x2190, "<-"},
-    {0x21D2, "=>"},   {0x2194, "<->"},  {0x2026, "..."},  {0x2014, "--"}, {0x2013, "-"},
-    {0x2212, "-"},    {0x2011, "-"},    {0x2010, "-"},    {0x200B, ""},   {0x200C, ""},
-    {0x200D, ""},     {0xFEFF, ""},     {0x00AD, ""},     {0x2028, " "},  {0x2029, " "},
+    {0x263A, 0x263B, "?"},  // ☺ is the emphasis marker's byte; its dark twin stands in
+    {0x2713, 0x221A, "v"}, {0x2714, 0x221A, "v"}, {0x2611, 0x221A, "v"},  // check marks as √
+    {0x2717, 0, "x"},      {0x2718, 0, "x"},      {0x2610, 0, "[ ]"},    {0x2192, 0, "->"},
+    {0x2190, 0, "<-"},     {0x21D2, 0, "=>"},     {0x2194, 0, "<->"},    {0x2026, 0, "..."},
+    {0x2014, 0, "--"},     {0x2013, 0, "-"},      {0x2212, 0, "-"},      {0x2011, 0, "-"},
+    {0x2010, 0, "-"},      {0x200B, 0, ""},       {0x200C, 0, ""},       {0x200D, 0, ""},
+    {0xFEFF, 0, ""},       {0x00AD, 0, ""},       {0x2028, 0, " "},      {0x2029, 0, " "},
 };
 
 std::string Describe(char32_t c) {
@@ -44,7 +46,7 @@ std::string Describe(char32_t c) {
 
 }  // namespace
 
-Transliterator::Transliterator() = default;
+Transliterator::Transliterator(const CodePage& page) : page_(page) {}
 
 Transliterator::~Transliterator() {
   if (converter_) iconv_close(static_cast<iconv_t>(converter_));
@@ -53,8 +55,14 @@ Transliterator::~Transliterator() {
 
 std::string Transliterator::StandIn(char32_t c) {
   for (const auto& entry : kStandIns) {
-    if (entry.character == c) return entry.text;
+    if (entry.character != c) continue;
+    const int byte = entry.screen == 0 ? -1 : CodePageFromUnicode(page_, entry.screen);
+    return byte > 0 ? std::string(1, static_cast<char>(byte)) : entry.ascii;
   }
+  return AsciiStandIn(c);
+}
+
+std::string Transliterator::AsciiStandIn(char32_t c) {
   if (c == kNoCharacter) return "?";
   // The C library's transliteration follows the locale; the one with UTF-8
   // character classes knows the most stand-ins, and is the same everywhere.
@@ -100,7 +108,7 @@ void Transliterator::Append(const std::string& utf8, std::string& out,
       out += c < 0x20 || c == 0x7F ? ' ' : static_cast<char>(c);
       continue;
     }
-    const int byte = c == kNoCharacter ? -1 : Cp437FromUnicode(c);
+    const int byte = c == kNoCharacter ? -1 : CodePageFromUnicode(page_, c);
     if (byte > 0 && byte != kEmphasisMarker) {
       out += static_cast<char>(byte);
       continue;
@@ -118,9 +126,10 @@ void Transliterator::Report(Diagnostics& diagnostics) const {
     const std::string times = note.count > 1 ? " (" + std::to_string(note.count) + " times)" : "";
     const std::string what = c == kNoCharacter ? "bytes that are not UTF-8" : Describe(c);
     const std::string shown =
-        note.stand_in.empty() ? "left out" : "shown as \"" + Cp437ToUtf8(note.stand_in) + "\"";
-    diagnostics.Warning(note.first, what + " not in code page 437: " + shown + times,
-                        "characters not in code page 437");
+        note.stand_in.empty() ? "left out" : "shown as \"" + ToUtf8(page_, note.stand_in) + "\"";
+    const std::string page = "code page " + std::to_string(page_.number);
+    diagnostics.Warning(note.first, what + " not in " + page + ": " + shown + times,
+                        "characters not in " + page);
   }
 }
 

@@ -1,26 +1,30 @@
-// Unicode text from imported documents in code page 437: the characters the
-// screen has stand for themselves, the others for their nearest stand-ins
-// (’ as ', — as --, → as ->, ✓ as √, ã as a), and ? where none fits. Each
-// character that had to be replaced is reported once, with how often it
-// occurred. Never an error: a document's text always finds its way in.
+// Unicode text from imported documents in the book's code page: the
+// characters the page has stand for themselves, the others for their
+// nearest stand-ins (’ as ', — as --, → as ->, ✓ as √, ã as a), and ? where
+// none fits. Each character that had to be replaced is reported once, with
+// how often it occurred. Never an error: a document's text always finds its
+// way in.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "codepage/code_page.h"
 #include "tools/leafbook/io/diagnostics.h"
 
 namespace leafwell {
 
 class Transliterator {
  public:
-  Transliterator();
+  explicit Transliterator(const CodePage& page);
   ~Transliterator();
   Transliterator(const Transliterator&) = delete;
   Transliterator& operator=(const Transliterator&) = delete;
 
-  // Appends the code page 437 form of UTF-8 text. Bytes that are not UTF-8
+  const CodePage& page() const { return page_; }
+
+  // Appends the code page's form of UTF-8 text. Bytes that are not UTF-8
   // become ?. Control characters and tabs become blanks. The result never
   // holds the emphasis marker (01h) or 00h.
   void Append(const std::string& utf8, std::string& out, const SourceLocation& where);
@@ -30,7 +34,9 @@ class Transliterator {
 
  private:
   std::string StandIn(char32_t character);
+  std::string AsciiStandIn(char32_t character);
 
+  const CodePage& page_;
   struct Replaced {
     SourceLocation first;
     std::string stand_in;

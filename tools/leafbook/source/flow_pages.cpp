@@ -28,8 +28,8 @@ class PageFlow {
  public:
   // contents: the title of page 1, empty when this is page 1.
   PageFlow(const SourcePage& page, const PageSettings& defaults, const std::string& contents,
-           std::set<std::string>& titles)
-      : page_(page), defaults_(defaults), contents_(contents), titles_(titles) {}
+           std::set<std::string>& titles, const ScreenMarks& marks)
+      : page_(page), defaults_(defaults), contents_(contents), titles_(titles), marks_(marks) {}
 
   std::vector<SourcePage> Run(Diagnostics& diagnostics) {
     for (const SourceLink& link : page_.links) {
@@ -56,8 +56,9 @@ class PageFlow {
     const int width = std::max(kMinColumns, columns - 2);
 
     LayoutNotes notes;
-    const std::vector<LaidRow> body = LayBlocks(Blocks(), width, notes);
+    const std::vector<LaidRow> body = LayBlocks(Blocks(), width, notes, nullptr, marks_);
     PagePlan plan;
+    plan.marks = marks_;
     plan.title = page_.title.value;
     plan.width = width;
     plan.rows = std::max(1, rows);
@@ -214,6 +215,7 @@ class PageFlow {
   const PageSettings& defaults_;
   const std::string contents_;
   std::set<std::string>& titles_;
+  const ScreenMarks& marks_;
   std::vector<SourceLink> links_;  // the page's own, then those to its parts
 };
 
@@ -228,6 +230,7 @@ void FlowPages(SourceBook& book, Diagnostics& diagnostics) {
   std::set<std::string> titles;
   for (const SourcePage& page : book.pages) titles.insert(page.title.value);
   const std::string first_title = book.pages[0].title.value;
+  const ScreenMarks marks = MarksFor(*book.code_page);
   std::vector<SourcePage> pages;
   for (SourcePage& page : book.pages) {
     if (!flows(page)) {
@@ -235,7 +238,8 @@ void FlowPages(SourceBook& book, Diagnostics& diagnostics) {
       continue;
     }
     const std::string contents = pages.empty() ? std::string() : first_title;
-    std::vector<SourcePage> laid = PageFlow(page, book.defaults, contents, titles).Run(diagnostics);
+    std::vector<SourcePage> laid =
+        PageFlow(page, book.defaults, contents, titles, marks).Run(diagnostics);
     if (laid.empty()) laid.push_back(page);
     for (SourcePage& part : laid) pages.push_back(std::move(part));
   }

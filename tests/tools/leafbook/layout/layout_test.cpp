@@ -170,6 +170,31 @@ TEST(LayoutTest, AHandPlacedRowWiderThanTheWidthStaysAsWritten) {
   EXPECT_EQ(Picture(LayBlocks({block}, 5, notes)), std::vector<std::string>{"too wide for it"});
 }
 
+// The marks among a book's text are bytes of its code page: code page 437's
+// where the page shows the same there, stand-ins where it has letters.
+TEST(LayoutTest, TheMarksOfEachCodePage) {
+  const struct {
+    unsigned page;
+    char continuation;
+    std::string separator;
+  } cases[] = {
+      {437, '\xAF', " \xFA "},                           // » and ·
+      {850, '\xAF', " \xFA "}, {852, '\xAF', " \x07 "},  // 852's FAh is the dot above: the bullet
+      {857, '\xAF', " \xFA "}, {866, '\x1A', " \xFA "},  // AFh is a Cyrillic letter: the arrow
+      {737, '\x1A', " \xFA "},                           // and a Greek one
+  };
+  for (const auto& c : cases) {
+    const ScreenMarks marks = MarksFor(*FindCodePage(c.page));
+    EXPECT_EQ(marks.continuation, c.continuation) << c.page;
+    EXPECT_EQ(marks.foot_separator, c.separator) << c.page;
+    LayoutNotes notes;
+    const std::vector<LaidRow> rows =
+        LayBlocks({Verbatim({"0123456789"})}, 6, notes, nullptr, marks);
+    ASSERT_EQ(rows.size(), 2u) << c.page;
+    EXPECT_EQ(rows[0].text, std::string("01234") + c.continuation) << c.page;
+  }
+}
+
 // Pages: a section of exactly the rows that fit is one page; one row more
 // makes two, each numbered in its heading, with links at the foot.
 std::vector<LaidRow> Body(int rows) {

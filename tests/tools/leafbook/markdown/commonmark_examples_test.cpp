@@ -86,7 +86,9 @@ std::string BookText(const RawBook& book) {
 std::string Judge(const Example& example) {
   const ImportedProgram built = ImportAndBuild("# Example\n\n" + example.markdown);
   if (!built.built) return "not built: " + built.Messages();
-  Transliterator transliterator;
+  // The book's code page, as the import chose it for the example.
+  const CodePage& page = BookTextPage(*built.book);
+  Transliterator transliterator(page);
   std::string shown;
   transliterator.Append(StripTags(example.html), shown, {});
   const std::string text = BookText(*built.book);
@@ -95,8 +97,8 @@ std::string Judge(const Example& example) {
   for (std::string word; words >> word;) {
     const size_t found = text.find(word, at);
     if (found == std::string::npos) {
-      return "the word \"" + Cp437ToUtf8(word) + "\" is not found whole after \"" +
-             Cp437ToUtf8(text.substr(0, at).substr(at > 40 ? at - 40 : 0)) + "\"";
+      return "the word \"" + ToUtf8(page, word) + "\" is not found whole after \"" +
+             ToUtf8(page, text.substr(0, at).substr(at > 40 ? at - 40 : 0)) + "\"";
     }
     at = found + word.size();
   }

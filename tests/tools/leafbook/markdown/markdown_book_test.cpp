@@ -67,5 +67,37 @@ TEST(MarkdownBookTest, ADefaultsFileWithPagesOrUnreadableFilesAreErrors) {
   EXPECT_NE(messages.str().find("missing.md"), std::string::npos) << messages.str();
 }
 
+// The code page the author names, by --codepage or in the defaults file, is
+// the book's; written once in the source; the two may not disagree.
+TEST(MarkdownBookTest, TheNamedCodePageIsTheBooks) {
+  ScratchFolder folder;
+  MarkdownRequest request;
+  request.files = {folder.Write("doc.md", "# Caf\u00e9\n\nText.\n")};
+  const auto code_page_of = [&](std::string& source) {
+    Diagnostics diagnostics;
+    EXPECT_TRUE(MarkdownSource(request, source, diagnostics));
+    const Built built = BuildFile(folder.Write("doc.book", source), StandInViewer(4000));
+    EXPECT_TRUE(built.ok) << built.Messages();
+    return built.ok ? ReadBook(built.file).book->trailer.code_page : -1;
+  };
+  std::string source;
+  EXPECT_EQ(code_page_of(source), 0);  // chosen: 437 holds it all
+  request.code_page = 850;
+  EXPECT_EQ(code_page_of(source), 850);
+  request.code_page = 0;
+  request.defaults = folder.Write("look.book", "@book codepage 852\n@frame double\n");
+  EXPECT_EQ(code_page_of(source), 852);
+  EXPECT_EQ(source.find("@book codepage"), source.rfind("@book codepage")) << source;
+
+  request.code_page = 866;
+  Diagnostics diagnostics;
+  EXPECT_FALSE(MarkdownSource(request, source, diagnostics));
+  std::ostringstream messages;
+  diagnostics.Print(messages);
+  EXPECT_NE(messages.str().find("the defaults say code page 852, --codepage 866"),
+            std::string::npos)
+      << messages.str();
+}
+
 }  // namespace
 }  // namespace leafwell

@@ -62,9 +62,9 @@ std::string ReadDoc(const std::string& path) {
   return text;
 }
 
-// The document's words, code page 437, blanks squeezed out: those to find in
-// order, and those of tables (whose cells are wrapped side by side) to find
-// anywhere.
+// The document's words in the book's code page, blanks squeezed out: those
+// to find in order, and those of tables (whose cells are wrapped side by
+// side) to find anywhere.
 struct DocWords {
   std::vector<std::string> ordered, anywhere;
   std::vector<std::string> code;  // short lines of code blocks, code page 437
@@ -72,6 +72,9 @@ struct DocWords {
 
 class WordCollector {
  public:
+  explicit WordCollector(const CodePage& page)
+      : transliterator_(page), continuation_(MarksFor(page).continuation) {}
+
   DocWords Collect(const std::string& markdown) {
     MD_PARSER parser{};
     parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
@@ -111,7 +114,7 @@ class WordCollector {
     std::string word;
     for (char c : cp437 + " ") {
       if (c != ' ') {
-        if (c != kContinuationMark) word += c;
+        if (c != continuation_) word += c;
         continue;
       }
       if (word.empty()) continue;
@@ -135,6 +138,7 @@ class WordCollector {
   }
 
   Transliterator transliterator_;
+  char continuation_;
   int tables_ = 0, html_ = 0, code_ = 0;
   std::string line_;  // of code, so far
   DocWords words_;
@@ -190,9 +194,10 @@ std::string ColumnWise(const std::vector<std::string>& lines) {
 // too, so this one is for the words of tables only).
 std::string BookStream(const RawBook& book, bool column_wise) {
   std::string stream;
+  const char continuation = MarksFor(BookTextPage(book)).continuation;
   const auto put = [&](const std::string& text) {
     for (char c : text) {
-      if (c != ' ' && c != '\x01' && c != kContinuationMark) stream += c;
+      if (c != ' ' && c != '\x01' && c != continuation) stream += c;
     }
   };
   for (size_t p = 0; p < book.pages.size(); ++p) {
@@ -252,6 +257,7 @@ std::string Judge(const std::string& path, const std::string& markdown) {
   if (built.import.has_errors() || !built.built) return "not built:\n" + built.Messages();
   if (!built.book) return "the built file holds no book";
   const RawBook& book = *built.book;
+  const CodePage& page = BookTextPage(book);
   std::ostringstream problems;
   for (const Diagnostic& d : built.check.list()) {
     if (d.severity == Severity::kError || d.message.find("leads here") != std::string::npos) {
@@ -262,7 +268,7 @@ std::string Judge(const std::string& path, const std::string& markdown) {
   for (size_t p = 0; p < book.pages.size(); ++p) {
     if (presses[p] < 0) problems << "page " << p + 1 << " is not reached\n";
     if (!IsContinuation(book.pages[p].title) && presses[p] > kMostPresses) {
-      problems << "page " << p + 1 << " (" << Cp437ToUtf8(book.pages[p].title) << ") is "
+      problems << "page " << p + 1 << " (" << ToUtf8(page, book.pages[p].title) << ") is "
                << presses[p] << " presses from the contents\n";
     }
     // Page Down reads on from every page but the last.
@@ -277,14 +283,14 @@ std::string Judge(const std::string& path, const std::string& markdown) {
       }
     }
   }
-  const DocWords words = WordCollector().Collect(markdown);
+  const DocWords words = WordCollector(page).Collect(markdown);
   const std::string stream = BookStream(book, false);
   size_t at = 0;
   for (const std::string& word : words.ordered) {
     const size_t found = stream.find(word, at);
     if (found == std::string::npos) {
-      problems << "the word \"" << Cp437ToUtf8(word) << "\" is not found in order after \""
-               << Cp437ToUtf8(stream.substr(at > 40 ? at - 40 : 0, 40)) << "\"\n";
+      problems << "the word \"" << ToUtf8(page, word) << "\" is not found in order after \""
+               << ToUtf8(page, stream.substr(at > 40 ? at - 40 : 0, 40)) << "\"\n";
       break;
     }
     at = found + word.size();
@@ -309,7 +315,7 @@ std::string Judge(const std::string& path, const std::string& markdown) {
   const std::string tables = BookStream(book, true);
   for (const std::string& word : words.anywhere) {
     if (tables.find(word) == std::string::npos) {
-      problems << "the table word \"" << Cp437ToUtf8(word) << "\" is not in the book\n";
+      problems << "the table word \"" << ToUtf8(page, word) << "\" is not in the book\n";
       break;
     }
   }
@@ -346,6 +352,34 @@ TEST(DebianDocsTest, NodeFileSystemDocsHaveTablesCodeAndManyPages) {
   EXPECT_TRUE(table);
   EXPECT_TRUE(wrapped_code);
   EXPECT_TRUE(built.Warned("wider than the window"));
+}
+
+// Documents in the reader's own script: each laid out in its code page, with
+// every word of it found in the book's text read through that page, and no
+// letter replaced.
+TEST(OwnScriptDocumentsTest, EachBuildsInItsCodePageWithAllItsWords) {
+  const struct {
+    const char* file;
+    unsigned page;
+  } cases[] = {{"cyrillic.md", 866}, {"greek.md", 737}, {"polish.md", 852}};
+  for (const auto& c : cases) {
+    const std::string path = std::string(LEAFBOOK_FIXTURES) + "/" + c.file;
+    const std::string markdown = ReadDoc(path);
+    ASSERT_FALSE(markdown.empty()) << path;
+    EXPECT_EQ(Judge(path, markdown), "") << c.file;
+    const ImportedProgram built = ImportAndBuild({{path, markdown}});
+    ASSERT_TRUE(built.built) << built.Messages();
+    EXPECT_EQ(built.book->trailer.code_page, c.page) << c.file;
+    for (const Diagnostic& d : built.import.list()) {
+      // Typographic punctuation has stand-ins; a letter never needs one.
+      const bool letter = d.message.find("not in code page") != std::string::npos &&
+                          d.message.find("U+20") == std::string::npos &&
+                          d.message.find("U+00AB") == std::string::npos &&
+                          d.message.find("U+00BB") == std::string::npos;
+      EXPECT_FALSE(letter) << c.file << ": " << d.message;
+      EXPECT_EQ(d.message.find("anchor"), std::string::npos) << c.file << ": " << d.message;
+    }
+  }
 }
 
 TEST(ProjectReadmeTest, BuildsAContentsPageWhoseLinksReachEverySection) {

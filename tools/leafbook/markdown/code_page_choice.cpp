@@ -1,0 +1,135 @@
+#include "tools/leafbook/markdown/code_page_choice.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <algorithm>
+#include <iterator>
+#include <map>
+
+#include "codepage/utf8.h"
+
+namespace leafwell {
+namespace {
+
+// The scripts named when a document needs one no page holds.
+struct Script {
+  char32_t first, last;
+  const char* name;
+};
+constexpr Script kScripts[] = {
+    {0x0590, 0x05FF, "Hebrew"},    {0xFB1D, 0xFB4F, "Hebrew"},   {0x0600, 0x06FF, "Arabic"},
+    {0x0750, 0x077F, "Arabic"},    {0x08A0, 0x08FF, "Arabic"},   {0xFB50, 0xFDFF, "Arabic"},
+    {0xFE70, 0xFEFF, "Arabic"},    {0x1100, 0x11FF, "Korean"},   {0x3130, 0x318F, "Korean"},
+    {0xAC00, 0xD7AF, "Korean"},    {0x3040, 0x309F, "Japanese"}, {0x30A0, 0x30FF, "Japanese"},
+    {0x3400, 0x4DBF, "Chinese"},   {0x4E00, 0x9FFF, "Chinese"},  {0xF900, 0xFAFF, "Chinese"},
+    {0x20000, 0x3134F, "Chinese"},
+};
+
+// The alphabets of the known pages: a document mostly in one gets a page
+// of it when no page holds every letter.
+enum class Alphabet { kLatin, kCyrillic, kGreek };
+
+Alphabet AlphabetOf(char32_t c) {
+  if (c >= 0x0400 && c <= 0x052F) return Alphabet::kCyrillic;
+  if ((c >= 0x0370 && c <= 0x03FF) || (c >= 0x1F00 && c <= 0x1FFF)) return Alphabet::kGreek;
+  return Alphabet::kLatin;
+}
+
+Alphabet AlphabetOfPage(const CodePage& page) {
+  return page.number == 866   ? Alphabet::kCyrillic
+         : page.number == 737 ? Alphabet::kGreek
+                              : Alphabet::kLatin;
+}
+
+const char* ScriptOf(char32_t c) {
+  for (const Script& script : kScripts) {
+    if (c >= script.first && c <= script.last) return script.name;
+  }
+  return "another";
+}
+
+class LetterTest {
+ public:
+  // Letters as the C library's UTF-8 character classes know them, the same
+  // on every machine.
+  LetterTest() : locale_(newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr))) {}
+  ~LetterTest() {
+    if (locale_) freelocale(locale_);
+  }
+  LetterTest(const LetterTest&) = delete;
+  LetterTest& operator=(const LetterTest&) = delete;
+  bool operator()(char32_t c) const {
+    if (c < 0x80) return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+    return locale_ != nullptr && iswalpha_l(static_cast<wint_t>(c), locale_);
+  }
+
+ private:
+  locale_t locale_;
+};
+
+}  // namespace
+
+CodePageChoice ChooseCodePage(const std::vector<MarkdownFile>& files) {
+  CodePageChoice choice;
+  const LetterTest is_letter;
+  std::map<char32_t, size_t> letters;  // beyond ASCII, that some page holds
+  size_t alphabet_letters[3] = {};     // by Alphabet, ASCII ones as Latin
+  for (const MarkdownFile& file : files) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.text.data());
+    int line = 1, column = 1;
+    for (size_t i = 0; i < file.text.size();) {
+      const Utf8Decoded decoded = DecodeUtf8(bytes + i, file.text.size() - i);
+      i += decoded.length > 0 ? decoded.length : 1;
+      if (decoded.status != Utf8Decoded::Status::kCharacter) continue;
+      const char32_t c = decoded.character;
+      if (c == U'\n') {
+        ++line, column = 1;
+        continue;
+      }
+      ++column;
+      if (!is_letter(c)) continue;
+      ++choice.letters;
+      ++alphabet_letters[static_cast<int>(AlphabetOf(c))];
+      if (c < 0x80) continue;
+      bool held = false;
+      for (size_t p = 0; p < kCodePageCount && !held; ++p) {
+        held = CodePageFromUnicode(CodePageAt(p), c) >= 0;
+      }
+      if (held) {
+        ++letters[c];
+      } else if (choice.unheld++ == 0) {
+        choice.unheld_script = ScriptOf(c);
+        choice.first_unheld = {file.name, line, column - 1};
+      }
+    }
+  }
+  // The first page that holds every letter, else the page of the text's
+  // main alphabet that holds the most of its letters.
+  const Alphabet main = static_cast<Alphabet>(
+      std::max_element(std::begin(alphabet_letters), std::end(alphabet_letters)) -
+      std::begin(alphabet_letters));
+  size_t best_held = 0;
+  bool found = false;
+  for (size_t p = 0; p < kCodePageCount; ++p) {
+    const CodePage& page = CodePageAt(p);
+    size_t held = 0, missing = 0;
+    for (const auto& [c, count] : letters) {
+      (CodePageFromUnicode(page, c) >= 0 ? held : missing) += count;
+    }
+    if (missing == 0) {
+      choice.page = &page;
+      choice.holds_all = true;
+      return choice;
+    }
+    if (AlphabetOfPage(page) == main && (!found || held > best_held)) {
+      best_held = held;
+      choice.page = &page;
+      found = true;
+    }
+  }
+  choice.holds_all = false;
+  return choice;
+}
+
+}  // namespace leafwell
