@@ -21,6 +21,7 @@
 #include "screen/text_screen.h"
 
 #include "screen/bios_data.h"
+#include "screen/frame_glyphs.h"
 
 namespace leafwell {
 
@@ -139,31 +140,6 @@ Clipped Clip(const Page& page, int32_t top, int32_t left, int32_t bottom, int32_
   if (!page.usable) return {1, 1, 0, 0};
   return {Larger(top, 1), Larger(left, 1), Smaller(bottom, page.rows),
           Smaller(right, page.columns)};
-}
-
-struct BoxGlyphs {
-  uint8_t horizontal;
-  uint8_t vertical;
-  uint8_t top_left;
-  uint8_t top_right;
-  uint8_t bottom_left;
-  uint8_t bottom_right;
-};
-
-BoxGlyphs GlyphsFor(uint16_t style) {
-  const uint8_t kind = static_cast<uint8_t>(style & 0xFF);
-  switch (kind) {
-    case 1:
-      return {0xC4, 0xB3, 0xDA, 0xBF, 0xC0, 0xD9};
-    case 2:
-      return {0xCD, 0xBA, 0xC9, 0xBB, 0xC8, 0xBC};
-    case 3:
-      return {0xCD, 0xB3, 0xD5, 0xB8, 0xD4, 0xBE};
-    case 4:
-      return {0xC4, 0xBA, 0xD6, 0xB7, 0xD3, 0xBD};
-    default:
-      return {kind, kind, kind, kind, kind, kind};
-  }
 }
 
 // Visits the cells of a rectangle that lie on the page, with the index of

@@ -6,6 +6,7 @@
 #include "book/limit_check.h"
 #include "book/records.h"
 #include "codepage/text.h"
+#include "tools/leafbook/program/frame_letters.h"
 #include "tools/leafbook/program/navigation_warnings.h"
 
 namespace leafwell {
@@ -27,6 +28,7 @@ class BookChecker {
     Regions();
     Pieces();
     Fields();
+    Frames();
     Navigation();
   }
 
@@ -185,6 +187,17 @@ class BookChecker {
       if (!pairs.insert({link.record.target_page, link.text}).second) {
         Warning("link " + N(n + 1) + " repeats the target and text of an earlier link",
                 "links that repeat an earlier one");
+      }
+    }
+  }
+
+  void Frames() {
+    std::set<int16_t> warned;
+    for (size_t p = 0; p < book_.pages.size(); ++p) {
+      const int16_t style = book_.pages[p].record.frame_style;
+      const std::string letters = FrameLettersWarning(style, BookTextPage(book_));
+      if (!letters.empty() && warned.insert(style).second) {
+        Warning(PageLabel(book_, p) + ": " + letters);
       }
     }
   }

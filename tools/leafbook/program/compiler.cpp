@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "book/emphasis_marker.h"
@@ -10,6 +11,7 @@
 #include "codepage/text.h"
 #include "tools/leafbook/io/message_text.h"
 #include "tools/leafbook/layout/window_place.h"
+#include "tools/leafbook/program/frame_letters.h"
 #include "tools/leafbook/program/navigation_warnings.h"
 
 namespace leafwell {
@@ -132,6 +134,14 @@ class Compiler {
       diagnostics_.Error(shadow->where, "a frame of character 00h cannot have a shadow");
     }
     layout.frame_style = static_cast<int16_t>(with_shadow ? -frame : frame);
+    // Said once where the style is written (or at the first page that
+    // takes the default).
+    const SourceLocation& styled = style ? style->where : page.title.where;
+    const std::string letters = FrameLettersWarning(layout.frame_style, *source_.code_page);
+    if (!letters.empty() &&
+        warned_frames_.insert({styled.file, styled.line, styled.column}).second) {
+      diagnostics_.Warning(styled, letters);
+    }
 
     // Position: as written, or centred with the shadow counted in.
     const auto& position = Pick(own.position, defaults.position);
@@ -305,6 +315,7 @@ class Compiler {
   const CompileOptions options_;
   std::unordered_map<std::string, int> titles_;
   std::map<std::string, std::string> lower_titles_;
+  std::set<std::tuple<std::string, int, int>> warned_frames_;  // where styles were warned of
   std::set<std::pair<int, std::string>> global_links_;
 };
 

@@ -193,6 +193,21 @@ TEST(CodePageWord, CheckDumpAndUnpackSayIt) {
   }
 }
 
+TEST(CodePageWord, CheckSaysWhichFramesShowLettersInTheBooksPage) {
+  std::vector<uint8_t> file = GoodBook();
+  const BookReadResult read = ReadBook(file);
+  ASSERT_TRUE(read.book);
+  WriteU16(PageRecordOf(file, *read.book, 1) + 4, 3);  // page 2: double-horizontal
+  bool errors = true;
+  EXPECT_EQ(Checked(file, errors), "");  // lines in code page 437
+  WriteU16(file.data() + file.size() - kTrailerSize + 6, 852);
+  const std::string messages = Checked(file, errors);
+  EXPECT_NE(messages.find("page 2 \"Two\": the frame style double-horizontal draws"),
+            std::string::npos)
+      << messages;
+  EXPECT_FALSE(errors) << messages;
+}
+
 // Random damage to a good book: every tool that reads books must end
 // cleanly (the sanitizers catch a read outside the file).
 TEST(BrokenBooks, NeverCrashTheReaders) {

@@ -194,5 +194,30 @@ TEST(SourceWarnings, LettersOffSilencesSharedLettersOnItsPages) {
       << messages;
 }
 
+// A frame style whose corners the book's code page has letters at is warned
+// of once where it is written; the same frames on a page that has the
+// lines, or single and double ones anywhere, are not.
+TEST(SourceWarnings, FramesWhoseCornersAreLettersInTheCodePage) {
+  const std::string pages =
+      "@frame double-horizontal\n= One\n[on](Two)\n= Two\n[back](One)\n"
+      "= Three\n@frame double-vertical\n[back](One)\n= Four\n@frame double\n[back](One)\n";
+  ScratchFolder folder;
+  const Built western = BuildText(folder, "@book codepage 850\n" + pages);
+  EXPECT_TRUE(western.ok) << western.Messages();
+  const std::string file = folder.File("book.txt");
+  const std::string messages = western.Messages();
+  EXPECT_NE(messages.find(file + ":2:8: warning: the frame style double-horizontal draws "
+                                 "\u0131 \u00a9 \u00c8 \u00a5 in code page 850"),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find(file + ":8:8: warning: the frame style double-vertical draws"),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(messages.find("frame style double draws"), std::string::npos) << messages;
+  EXPECT_EQ(messages.find(":2:8:"), messages.rfind(":2:8:")) << "said once: " << messages;
+  const Built cyrillic = BuildText(folder, "@book codepage 866\n" + pages);
+  EXPECT_EQ(cyrillic.Messages().find("frame style"), std::string::npos) << cyrillic.Messages();
+}
+
 }  // namespace
 }  // namespace leafwell
