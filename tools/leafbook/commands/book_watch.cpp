@@ -26,7 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint8_t kErrorColour = 0x4F;  // white on red
+constexpr uint8_t kErrorColour = 0x4F;    // white on red
+constexpr uint8_t kWarningColour = 0x30;  // black on cyan
 constexpr int16_t kErrorRow = 25;
 
 // Thrown from the idle handler when a new book is in the file: it leaves
@@ -80,17 +81,44 @@ bool WatchedBook::Rebuild(Diagnostics& diagnostics, std::string& error) {
 }
 
 std::unique_ptr<Viewer> RestartOnNewBook(std::unique_ptr<Viewer> running, Pc& pc) {
-  const int16_t page = running->CurrentPage;
+  const int16_t page = running->CurrentPage, link = running->CurrentLink;
+  // The way back goes on over the new book: Page Up still returns along it
+  // (a page the new book no longer has shows page 1, as any such page does).
+  const int16_t depth = running->HistoryDepth;
+  HistoryEntry history[kHistorySize];
+  std::copy(std::begin(running->HistoryStack), std::end(running->HistoryStack), history);
   running->Leave();
   running.reset();
   auto viewer = std::make_unique<Viewer>(pc, StartupOptions{.open_read_only = true});
   if (!viewer->StartUp()) return nullptr;
-  viewer->CurrentPage = page >= 1 && page <= viewer->Header().page_count ? page : 1;
+  const bool same_page = page >= 1 && page <= viewer->Header().page_count;
+  viewer->CurrentPage = same_page ? page : 1;
+  viewer->HistoryDepth = depth;
+  std::copy(std::begin(history), std::end(history), viewer->HistoryStack);
   viewer->PrepareScreen();
+  // The link that was selected, where the page still has it.
+  if (same_page && link >= 1 && link <= viewer->LinkCount) viewer->CurrentLink = link;
   return viewer;
 }
 
+std::string WarningsLine(const Diagnostics& diagnostics) {
+  for (const Diagnostic& d : diagnostics.list()) {
+    if (d.severity != Severity::kWarning) continue;
+    std::string line = FormatDiagnostic(d);
+    if (diagnostics.warnings() > 1) {
+      line += " (and " + std::to_string(diagnostics.warnings() - 1) + " more warnings)";
+    }
+    return line;
+  }
+  return {};
+}
+
 void ShowBuildError(Viewer& viewer, const std::string& message, const CodePage& code_page) {
+  ShowBottomRow(viewer, message, code_page, kErrorColour);
+}
+
+void ShowBottomRow(Viewer& viewer, const std::string& message, const CodePage& code_page,
+                   uint8_t colour) {
   // The message as screen characters, cut or padded to the whole row.
   uint8_t row[80];
   size_t length = 0;
@@ -104,7 +132,7 @@ void ShowBuildError(Viewer& viewer, const std::string& message, const CodePage& 
     i += std::max<size_t>(1, decoded.length);
   }
   std::fill(row + length, row + sizeof row, ' ');
-  viewer.PrintAt(kErrorRow, 1, row, sizeof row, kErrorColour);
+  viewer.PrintAt(kErrorRow, 1, row, sizeof row, colour);
 }
 
 SaveWatch::SaveWatch() : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {}
@@ -178,11 +206,13 @@ int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
   Diagnostics first;
   std::string error;
   const bool built = book.Rebuild(first, error);
-  first.Print(std::cerr);
   if (!built) {
+    first.Print(std::cerr);
     Complain(std::cerr, "view", error);
     return 1;
   }
+  // Warnings show on the bottom row over the book, not behind its screen.
+  std::string warnings = WarningsLine(first);
   SaveWatch saves;
   if (saves.fd() < 0) {
     std::cerr << "leafbook view: cannot watch files for saves (inotify)\n";
@@ -205,8 +235,23 @@ int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
   pc.SetBellHandler([&session] { session.Bell(); });
   std::unique_ptr<Viewer> viewer =
       std::make_unique<Viewer>(pc, StartupOptions{.open_read_only = true});
-  pc.SetIdleHandler([&] {
+  // What the idle handler needs, behind one pointer (its callback holds
+  // little).
+  struct {
+    std::unique_ptr<Viewer>& viewer;
+    const CodePage*& code_page;
+    bool& started;
+    std::string& warnings;
+  } shown{viewer, code_page, started, warnings};
+  pc.SetIdleHandler([&session, &saves, &book, &shown] {
+    std::unique_ptr<Viewer>& viewer = shown.viewer;
+    const CodePage* code_page = shown.code_page;
+    if (shown.started && !shown.warnings.empty()) {
+      ShowBottomRow(*viewer, shown.warnings, *code_page, kWarningColour);
+      shown.warnings.clear();
+    }
     session.Idle();
+    const bool started = shown.started;
     if (!started || !saves.Changed()) return;
     Diagnostics diagnostics;
     std::string why;
@@ -216,6 +261,7 @@ int WatchInTerminal(WatchedBook& book, const std::string& command_tail) {
       ShowBuildError(*viewer, why, *code_page);
       return;
     }
+    shown.warnings = WarningsLine(diagnostics);
     throw NewBook{};
   });
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "codepage/code_page.h"
 #include "tools/leafbook/io/diagnostics.h"
 #include "tools/leafbook/io/input_files.h"
 #include "viewer/viewer.h"
@@ -46,13 +47,20 @@ class WatchedBook {
 
 // A viewer over the book now in the file, in place of the running one: the
 // old one leaves (the screen back as it was before it), the new one starts
-// on the page of the same number where it has one, else page 1. Null when
-// the new viewer rejects the file.
+// on the page of the same number where it has one (its selected link too),
+// else page 1, with the old one's history. Null when the new viewer
+// rejects the file.
 std::unique_ptr<Viewer> RestartOnNewBook(std::unique_ptr<Viewer> running, Pc& pc);
 
-// A message over the bottom row of the screen, white on red; the page stays
-// as it is and the next page shown covers it again.
-void ShowBuildError(Viewer& viewer, const std::string& message);
+// A message over the bottom row of the screen (UTF-8, shown in the book's
+// code page), in a colour; the page stays as it is and the next page shown
+// covers it again. A build's error is white on red.
+void ShowBottomRow(Viewer& viewer, const std::string& message, const CodePage& code_page,
+                   uint8_t colour);
+void ShowBuildError(Viewer& viewer, const std::string& message, const CodePage& code_page);
+
+// A build's first warning, with how many more there are; empty for none.
+std::string WarningsLine(const Diagnostics& diagnostics);
 
 // Waits for saves of a set of files: inotify on their folders (editors
 // often save by writing a new file and renaming it), on the folders of the

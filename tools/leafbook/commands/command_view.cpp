@@ -33,8 +33,9 @@ A Markdown file (.md, .markdown) is a source too: it is laid out as
 
 With --watch, SOURCE is built again whenever it (or a file it includes) is
 saved, and the new book shown on the same page number where it still has
-one. A build that fails leaves the last good book readable and shows its
-first error on the bottom row of the screen.
+one, with the way back kept. A build that fails leaves the last good book
+readable and shows its first error on the bottom row of the screen; a
+build's warnings show there too.
 
 Options:
   --watch      build and show again on every save

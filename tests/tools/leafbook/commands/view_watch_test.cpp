@@ -1,7 +1,8 @@
 // leafbook view --watch in a real pseudo-terminal: each save (written in
 // place, or as a new file renamed over the old, as editors do) shows the new
-// book on the same page; a failing build keeps the last good book readable
-// with its first error on the bottom row.
+// book on the same page with the way back kept; a failing build keeps the
+// last good book readable with its first error on the bottom row, and
+// warnings show there too.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -64,6 +65,30 @@ TEST_F(Watch, EachSaveShowsTheNewBookOnTheSamePage) {
   ASSERT_TRUE(Shows("Second, version 2."));
   SaveByRename(folder_, "two.book", TwoPages(3));
   ASSERT_TRUE(Shows("Second, version 3."));
+  Leave();
+}
+
+TEST_F(Watch, TheWayBackStaysAcrossASave) {
+  Start("two.book", TwoPages(1));
+  ASSERT_TRUE(Shows("The first page")) << program_->output();
+  program_->Send("\r");
+  ASSERT_TRUE(Shows("Second, version 1."));
+  SaveByRename(folder_, "two.book", TwoPages(2));
+  ASSERT_TRUE(Shows("Second, version 2."));
+  program_->Send("\x1b[5~");  // Page Up: back along the history kept
+  ASSERT_TRUE(Shows("The first page"));
+  Leave();
+}
+
+TEST_F(Watch, WarningsShowOnTheBottomRowWhileItRuns) {
+  const std::string lost = "= Lost\nNothing leads here.\n";
+  Start("two.book", TwoPages(1) + lost);
+  ASSERT_TRUE(Shows("warning: no link")) << program_->output();
+  program_->Send("\r");
+  ASSERT_TRUE(Shows("Second, version 1."));
+  EXPECT_FALSE(ScreenHas(program_->terminal(), "warning:"));  // the next page covers it
+  SaveByRename(folder_, "two.book", TwoPages(2) + lost);
+  ASSERT_TRUE(Shows("warning: no link"));
   Leave();
 }
 
