@@ -23,7 +23,8 @@
   const textBox = document.getElementById('text');
   const announce = document.getElementById('announce');
   // The PC's picture, one pixel per font pixel, exactly as `leafbook render`
-  // draws it; the canvas on the page holds it enlarged by a whole factor.
+  // draws it; the canvas on the page holds it as it is, or enlarged by a
+  // whole factor where the browser scales it smoothly (fit).
   const picture = document.createElement('canvas');
   picture.width = kWidth;
   picture.height = kHeight;
@@ -74,22 +75,40 @@
 
   // --- The screen ---
 
-  function drawCell(index, cell) {
+  // Cells as drawn, 16 rows of 8 pixels, by cell and blink phase: a screen
+  // is mostly a few kinds of cell (the shade, blanks in a window's colours),
+  // so most cells are copied, not drawn pixel by pixel.
+  let drawnCells = new Map();
+
+  function cellRows(cell) {
     const attribute = cell >> 8;
-    const glyph = (cell & 0xFF) * kGlyphHeight;
     // Bit 7 blinks: the background has only bits 4-6, and the character
     // shows in the blink's on phase.
     const blinks = (attribute & 0x80) !== 0;
+    const key = blinks && !blinkOn ? cell | 0x10000 : cell;
+    let rows = drawnCells.get(key);
+    if (rows) return rows;
     const background = palette[blinks ? attribute >> 4 & 7 : attribute >> 4];
     const foreground = blinks && !blinkOn ? background : palette[attribute & 15];
-    const x0 = (index % kColumns) * kGlyphWidth;
-    let at = Math.floor(index / kColumns) * kGlyphHeight * kWidth + x0;
-    for (let y = 0; y < kGlyphHeight; ++y, at += kWidth) {
+    const block = new Uint32Array(kGlyphWidth * kGlyphHeight);
+    const glyph = (cell & 0xFF) * kGlyphHeight;
+    rows = [];
+    for (let y = 0; y < kGlyphHeight; ++y) {
       const bits = font[glyph + y];
       for (let x = 0; x < kGlyphWidth; ++x) {
-        pixels[at + x] = bits & (0x80 >> x) ? foreground : background;
+        block[y * kGlyphWidth + x] = bits & (0x80 >> x) ? foreground : background;
       }
+      rows.push(block.subarray(y * kGlyphWidth, (y + 1) * kGlyphWidth));
     }
+    if (drawnCells.size >= 4096) drawnCells.clear();
+    drawnCells.set(key, rows);
+    return rows;
+  }
+
+  function drawCell(index, cell) {
+    const rows = cellRows(cell);
+    let at = Math.floor(index / kColumns) * kGlyphHeight * kWidth + (index % kColumns) * kGlyphWidth;
+    for (let y = 0; y < kGlyphHeight; ++y, at += kWidth) pixels.set(rows[y], at);
   }
 
   // Draws the cells that changed since the last drawing (or whose blink
@@ -140,13 +159,15 @@
     const whole = Math.floor(scale + 1e-6);
     if (whole >= 1 && scale / whole <= 1.02) scale = whole;
     const sharp = Number.isInteger(scale);
-    const next = sharp ? scale : scale < 2 ? Math.ceil(scale) : Math.floor(scale);
+    // A sharp scale is the browser's own, pixel for pixel (image-rendering:
+    // pixelated); a smooth one scales the picture enlarged by this factor.
+    const next = sharp ? 1 : scale < 2 ? Math.ceil(scale) : Math.floor(scale);
     if (next !== factor || canvas.width !== kWidth * next) {
       factor = next;
       canvas.width = kWidth * factor;
       canvas.height = kHeight * factor;
       context.imageSmoothingEnabled = false;
-      context.drawImage(picture, 0, 0, kWidth * factor, kHeight * factor);
+      if (frame) context.drawImage(picture, 0, 0, kWidth * factor, kHeight * factor);
     }
     // Sizes and offsets in whole device pixels, so a sharp canvas maps one
     // to one onto the display.
@@ -620,6 +641,7 @@
     }
     font = decodeBase64(data.font);
     palette = data.palette.map(pixelOf);
+    drawnCells = new Map();
     colours = data.palette.map((rgb) => '#' + rgb.toString(16).padStart(6, '0'));
     const mono = new URLSearchParams(location.search).has('mono') ? 1 : 0;
     // The screen the viewer opens on, as export found it, drawn before the

@@ -385,12 +385,13 @@ describe('the screen in the window', () => {
             height: r.height, factor: document.getElementById('screen').width / 640};
   });
 
-  // The window, the screen's box in CSS pixels, the canvas's whole factor.
+  // The window, the screen's box in CSS pixels, the canvas's whole factor
+  // (1 where the browser enlarges it pixel for pixel).
   const sizes = [
     [{width: 1366, height: 657}, {left: 157, top: 0, width: 1051, height: 657, factor: 2}],
     [{width: 1920, height: 1080}, {left: 96, top: 0, width: 1728, height: 1080, factor: 2}],
-    [{width: 1280, height: 800}, {left: 0, top: 0, width: 1280, height: 800, factor: 2}],
-    [{width: 1300, height: 808}, {left: 10, top: 4, width: 1280, height: 800, factor: 2}],
+    [{width: 1280, height: 800}, {left: 0, top: 0, width: 1280, height: 800, factor: 1}],
+    [{width: 1300, height: 808}, {left: 10, top: 4, width: 1280, height: 800, factor: 1}],
     [{width: 700, height: 450}, {left: 0, top: 6, width: 700, height: 437, factor: 2}],
     [{width: 2600, height: 1300}, {left: 260, top: 0, width: 2080, height: 1300, factor: 3}],
     // Too narrow for 80 readable columns: 8 CSS pixels each, and the page scrolls.
@@ -487,7 +488,7 @@ describe('the screen in the window', () => {
            assert.doesNotMatch(viewport, /user-scalable|maximum-scale/);
            assert.equal(await page.locator('#screen').evaluate((e) => getComputedStyle(e).touchAction),
                         'manipulation');
-           assert.deepEqual(await box(page), {left: 0, top: 222, width: 640, height: 400, factor: 3});
+           assert.deepEqual(await box(page), {left: 0, top: 222, width: 640, height: 400, factor: 1});
            const {compared, differing} = await screenshotAgainstPicture(page, true);
            assert.ok(compared >= 390 * 3 * 400 * 3, `${compared} pixels in view`);
            assert.equal(differing, 0);
