@@ -70,6 +70,9 @@ std::vector<std::pair<std::string, Bytes>> ViewerScripts() {
       {"mouse",
        {kMove | 2, 10, kLeftClick, kMove | 4, 44, kLeftPress, kLeftRelease, kMove | 9, 30,
         kLeftClick, kRightClick}},
+      {"finding",
+       {'/', 'p',   'a',    'g',     'e',       kEnter, kF3,    kF3,        '/',      kEnter,
+        kF1, kDown, kEnter, kPageUp, kPageDown, 'P',    kEnter, kWheelDown, kWheelUp, kHome}},
   };
 }
 

@@ -34,6 +34,11 @@ bool ScriptPlayer::PlayNext(SimulatedPc& pc) {
   if (b < 0x10) {
     const KeyStroke key = NamedScriptKey(b);
     pc.PushKey(key.character, key.scan);
+  } else if (b <= script_byte::kF3) {
+    const KeyStroke key = Named(b == script_byte::kF1 ? NamedKey::kF1 : NamedKey::kF3, {});
+    pc.PushKey(key.character, key.scan);
+  } else if (b <= script_byte::kWheelUp) {
+    pc.TurnMouseWheel(b == script_byte::kWheelDown ? 1 : -1);
   } else if (b < 0x80) {
     pc.PushKey(b, 0);
   } else if (b < 0xA0) {

@@ -3,7 +3,8 @@
 // one operand byte for some, becomes one keyboard or mouse event on the
 // simulated PC:
 //   00h-0Fh  a named key (the constants below)
-//   10h-7Fh  the key whose character is that byte
+//   10h-13h  F1, F3, a notch of the wheel down, one up
+//   14h-7Fh  the key whose character is that byte
 //   80h-9Fh  the pointer to row (b AND 1Fh) mod 25 + 1 and to column
 //            (operand mod 80) + 1
 //   A0h-BFh  a mouse button, bits 2-3: 0 left, 1 right, 2 middle, 3 left;
@@ -35,6 +36,7 @@ inline constexpr uint8_t kTab = 0x00, kShiftTab = 0x01, kEnter = 0x02, kSpace = 
 inline constexpr uint8_t kPageUp = 0x04, kPageDown = 0x05, kUp = 0x06, kDown = 0x07;
 inline constexpr uint8_t kLeft = 0x08, kRight = 0x09, kHome = 0x0A, kEnd = 0x0B;
 inline constexpr uint8_t kEsc = 0x0C, kCtrlEnter = 0x0D, kBackspace = 0x0E, kNul = 0x0F;
+inline constexpr uint8_t kF1 = 0x10, kF3 = 0x11, kWheelDown = 0x12, kWheelUp = 0x13;
 inline constexpr uint8_t kMove = 0x80;  // | row - 1, then the column - 1
 inline constexpr uint8_t kLeftClick = 0xA2, kRightClick = 0xA6;
 inline constexpr uint8_t kLeftPress = 0xA0, kLeftRelease = 0xA1;
