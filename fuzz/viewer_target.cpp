@@ -86,12 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   ScriptPlayer player(script);
-  bool esc_given = false;
+  // After the script, Esc; a script that ends in the search's prompt gets a
+  // second, the first having closed the prompt.
+  int escs_given = 0;
   pc.SetIdleHandler([&] {
     if (player.PlayNext(pc)) return;
-    if (esc_given) throw StillPolling{};
+    if (escs_given == 2) throw StillPolling{};
     pc.PushKey(0x1B, 0x01);
-    esc_given = true;
+    ++escs_given;
   });
   try {
     viewer.NavigationLoop();

@@ -18,6 +18,10 @@ constexpr int16_t kTitleColumn = 2;  // the position of a title in its row
 // The part of a title that orders it: what a row can show.
 constexpr uint16_t kComparedLength = kShownColumns;
 constexpr uint16_t kOrderChunk = 256;  // table entries read at a time
+// The search's room holds the table entries read and a bit per page, or the
+// viewer's own order of every page the index lists.
+static_assert(2 * kOrderChunk + (kMaxPages + 7) / 8 <= kMaxPageBlock);
+static_assert(2 * kMaxPages <= kMaxPageBlock);
 
 uint16_t ReadU16At(const uint8_t* bytes, ptrdiff_t index) { return ReadU16(bytes + 2 * index); }
 void WriteU16At(uint8_t* bytes, ptrdiff_t index, uint16_t value) {
@@ -47,7 +51,7 @@ uint16_t Viewer::ReadTitle(int16_t page, uint8_t* out, uint16_t capacity) {
 bool Viewer::CheckTitleOrder() {
   // Every entry must name a page of the book, and no page twice: a bit per
   // page, kept in the search's room behind the entries being read.
-  const int16_t count = header_.page_count;
+  const int16_t count = TitleCount();
   uint8_t* const entries = scan_block_;
   uint8_t* const seen = scan_block_ + 2 * ptrdiff_t{kOrderChunk};
   memset(seen, 0, (kMaxPages + 7) / 8);
@@ -83,7 +87,7 @@ int16_t Viewer::TitlePage(int16_t entry) {
 void Viewer::SortTitles() {
   // Heap sort of the page numbers (0-based, as the table holds them) in the
   // search's room, by title without regard to case, then by page number.
-  const int16_t count = header_.page_count;
+  const int16_t count = TitleCount();
   uint8_t* const order = scan_block_;
   for (int16_t k = 0; k < count; ++k) WriteU16At(order, k, static_cast<uint16_t>(k));
   const auto before = [&](int16_t a, int16_t b) {
@@ -121,22 +125,30 @@ void Viewer::SortTitles() {
   order_sorted_ = true;
 }
 
+int16_t Viewer::TitleCount() const {
+  // A broken book may claim more pages than the format allows; the index
+  // (and the viewer's own order, kept in a buffer sized by the limit) lists
+  // the pages up to the limit.
+  if (header_.page_count < 0) return 0;
+  return header_.page_count < kMaxPages ? header_.page_count : static_cast<int16_t>(kMaxPages);
+}
+
 int16_t Viewer::IndexRows() const { return PageWindow.rows < 1 ? 1 : PageWindow.rows; }
 
 int16_t Viewer::IndexPageCount() const {
-  return static_cast<int16_t>((header_.page_count + IndexRows() - 1) / IndexRows());
+  return static_cast<int16_t>((TitleCount() + IndexRows() - 1) / IndexRows());
 }
 
 void Viewer::ShowTitleIndex() {
-  if (header_.page_count < 1) return;
+  if (TitleCount() < 1) return;
   if (!order_checked_) {
     order_damaged_ = !CheckTitleOrder();
     order_checked_ = true;
   }
   // The index opens at the title of the page it was asked from.
   int16_t entry = 0;
-  while (entry < header_.page_count && TitlePage(entry) != CurrentPage) ++entry;
-  if (entry == header_.page_count) entry = 0;
+  while (entry < TitleCount() && TitlePage(entry) != CurrentPage) ++entry;
+  if (entry == TitleCount()) entry = 0;
   PushHistory();
   ReadPageRecord(1);  // for the index's rows
   CurrentPage = static_cast<int16_t>(-(entry / IndexRows() + 1));
@@ -161,7 +173,7 @@ void Viewer::ShowIndexPage() {
     uint8_t* row = TextRows[r];
     memset(row, kBlank, static_cast<size_t>(columns));
     const int entry = (number - 1) * rows + r;
-    if (entry >= header_.page_count || room < 1) continue;
+    if (entry >= TitleCount() || room < 1) continue;
     const int16_t page = TitlePage(static_cast<int16_t>(entry));
     uint8_t* title = row + kTitleColumn - 1;
     int length = ReadTitle(page, title, static_cast<uint16_t>(room + 1));

@@ -206,6 +206,7 @@ class Viewer {
   void SortTitles();
   int16_t TitlePage(int16_t entry);
   uint16_t ReadTitle(int16_t page, uint8_t* out, uint16_t capacity);
+  int16_t TitleCount() const;
   int16_t IndexRows() const;
   int16_t IndexPageCount() const;
 

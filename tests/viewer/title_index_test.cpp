@@ -117,6 +117,9 @@ TEST(TitleIndexTest, ABrokenTitleOrderIsReplacedByTheViewersOwn) {
       {"a page named twice", table, 3},
       {"a page beyond the book", table + 2, 999},
       {"a table beyond the file", table_field + 2, 0xFFFF},
+      // More pages than the format allows: the index lists those up to the
+      // limit, 3277 of them in 1093 index pages.
+      {"a page count beyond the format's limit", table_field - 4, 32767},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -124,6 +127,10 @@ TEST(TitleIndexTest, ABrokenTitleOrderIsReplacedByTheViewersOwn) {
     PatchU16(file, c.at, c.value);
     const RunResult result = Session(file, "F1 PgDn Down Enter");
     const std::vector<Snapshot>& s = result.after_events;
+    if (c.value == 32767) {
+      EXPECT_NE(Row(s[0], 2, 2, 33).find("/1093) "), std::string::npos) << Row(s[0], 2, 2, 33);
+      continue;
+    }
     EXPECT_EQ(Titles(s[0]), kFirstIndexPage);
     EXPECT_EQ(Titles(s[1]), "mango|zebra stripes|");
     EXPECT_EQ(s[3].page, 2);
