@@ -119,10 +119,7 @@ void InputFiles::Add(const InputFile& file, const std::string& path) {
 void InputFiles::Missed(const std::string& path) { Note(path, StampOf(path)); }
 
 void InputFiles::Note(const std::string& path, const FileStamp& stamp) {
-  for (const Asked& asked : asked_) {
-    if (asked.path == path) return;
-  }
-  asked_.push_back({path, stamp});
+  if (asked_names_.insert(path).second) asked_.push_back({path, stamp});
 }
 
 const std::string* InputFiles::NameOf(FileIdentity identity) const {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace leafwell {
@@ -98,6 +99,7 @@ class InputFiles {
   };
   std::vector<Entry> files_;
   std::vector<Asked> asked_;
+  std::unordered_set<std::string> asked_names_;
 
   void Note(const std::string& path, const FileStamp& stamp);
 };
