@@ -260,8 +260,11 @@ class Assembler {
     for (int c : pages) GroupLongLists(c);
     while (pages.size() > room && FlowRows(pages) > 2 * room) {
       std::vector<int> groups;
-      for (size_t first = 0; first < pages.size(); first += room) {
-        const size_t last = std::min(pages.size(), first + room) - 1;
+      // Groups of one size, as few as the room allows.
+      const size_t count = (pages.size() + room - 1) / room;
+      const size_t size = (pages.size() + count - 1) / count;
+      for (size_t first = 0; first < pages.size(); first += size) {
+        const size_t last = std::min(pages.size(), first + size) - 1;
         Node group;
         group.level = nodes_[pages[first]].level;
         group.parent = n;

@@ -132,5 +132,26 @@ INSTANTIATE_TEST_SUITE_P(Shapes, MarkdownPageTable, testing::ValuesIn(kPageCases
                            return std::string(info.param.name);
                          });
 
+// A section with more sections than two pages list lists groups of them,
+// each group's page its part of the list, so every section stays a few
+// presses from the contents.
+TEST(MarkdownPageGroups, AListLongerThanTwoPagesIsGrouped) {
+  std::string doc = "# Book\n\n";
+  for (int i = 1; i <= 60; ++i) doc += "## Section number " + std::to_string(i) + "\n\nText.\n\n";
+  MarkdownOptions options;
+  options.columns = 34;
+  options.rows = 12;
+  const ImportedProgram built = ImportAndBuild(doc, options);
+  ASSERT_TRUE(built.built) << built.Messages();
+  const RawBook& book = *built.book;
+  EXPECT_EQ(LinkTarget(book, 0, "Section number 1"), -1);  // not on page 1 itself
+  const std::vector<int> presses = Presses(book);
+  for (int i = 1; i <= 60; ++i) {
+    const int page = PageTitled(book, "Section number " + std::to_string(i));
+    ASSERT_GE(page, 0) << i;
+    EXPECT_LE(presses[static_cast<size_t>(page)], 6) << i;  // as for real documents
+  }
+}
+
 }  // namespace
 }  // namespace leafwell

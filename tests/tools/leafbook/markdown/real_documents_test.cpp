@@ -223,31 +223,6 @@ std::string BookStream(const RawBook& book, bool column_wise) {
   return stream;
 }
 
-// The fewest key presses that lead from page 1 to each page: Enter on a
-// link, or Page Down where the page goes on (choosing the link is not
-// counted). -1: never reached.
-std::vector<int> Presses(const RawBook& book) {
-  std::vector<int> presses(book.pages.size(), -1);
-  std::queue<size_t> next;
-  presses[0] = 0;
-  next.push(0);
-  const auto reach = [&](size_t from, size_t target) {
-    if (target < 1 || target > book.pages.size() || presses[target - 1] >= 0) return;
-    presses[target - 1] = presses[from] + 1;
-    next.push(target - 1);
-  };
-  while (!next.empty()) {
-    const size_t page = next.front();
-    next.pop();
-    for (const PageLinkRecord& link : book.pages[page].links) {
-      if (link.link_number < 1 || link.link_number > book.links.size()) continue;
-      reach(page, book.links[link.link_number - 1].record.target_page);
-    }
-    if (book.pages[page].record.next_page_flag != 0) reach(page, page + 2);
-  }
-  return presses;
-}
-
 // At most this many presses from the contents to any heading's page.
 constexpr int kMostPresses = 6;
 
