@@ -2,9 +2,10 @@
 // the canvas from the book's 8x16 font and palette, keeps the screen's text
 // in the page, turns keys, mouse and touch into events for the PC, restarts
 // the program after it has ended, and keeps window.leafwell for tests.
-// compose_page.mjs puts it behind the packed emscripten module
-// (LEAFWELL_MODULE, which defines LeafwellViewer) and WebAssembly
-// (LEAFWELL_WASM).
+// compose_page.mjs puts it in the page's first script, and the packed
+// emscripten module (LEAFWELL_MODULE, which defines LeafwellViewer) and
+// WebAssembly (LEAFWELL_WASM) in its last; page.js reads those once the
+// document has been read.
 'use strict';
 (() => {
   const kColumns = 80, kRows = 25, kGlyphWidth = 8, kGlyphHeight = 16;
@@ -626,10 +627,34 @@
     window.leafwell.firstFrame = performance.now();
   }
 
+  // Resolves once the whole document has been read (the book and the
+  // module stand behind this script).
+  const documentRead = () => new Promise((resolve) => {
+    if (document.readyState !== 'loading') resolve();
+    else document.addEventListener('DOMContentLoaded', resolve, {once: true});
+  });
+
   async function start() {
-    const data = JSON.parse(document.getElementById('leafwell-book').textContent);
+    const look = JSON.parse(document.getElementById('leafwell-first').textContent);
     fit();
-    if (!data.book || !data.font || !data.palette) {
+    const mono = new URLSearchParams(location.search).has('mono') ? 1 : 0;
+    if (look.font && look.palette) {
+      font = decodeBase64(look.font);
+      palette = look.palette.map(pixelOf);
+      drawnCells = new Map();
+      colours = look.palette.map((rgb) => '#' + rgb.toString(16).padStart(6, '0'));
+      // The screen the viewer opens on, as export found it, drawn before the
+      // viewer has started (where it opens on it: not at another place, not
+      // with ?mono); the viewer's own first frame then changes nothing. The
+      // browser shows it before the viewer's start takes the thread.
+      if (look.first && !mono && !startPlace()) {
+        drawFirst(decodeBase64(look.first));
+        await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      }
+    }
+    await documentRead();
+    const data = JSON.parse(document.getElementById('leafwell-book').textContent);
+    if (!data.book || !look.font || !look.palette) {
       font = new Uint8Array(256 * kGlyphHeight);
       palette = [pixelOf(0), pixelOf(0xAAAAAA)];
       colours = [];
@@ -638,20 +663,6 @@
       broken = true;
       nowWaiting();
       return;
-    }
-    font = decodeBase64(data.font);
-    palette = data.palette.map(pixelOf);
-    drawnCells = new Map();
-    colours = data.palette.map((rgb) => '#' + rgb.toString(16).padStart(6, '0'));
-    const mono = new URLSearchParams(location.search).has('mono') ? 1 : 0;
-    // The screen the viewer opens on, as export found it, drawn before the
-    // viewer has started (where it opens on it: not at another place, not
-    // with ?mono); the viewer's own first frame then changes nothing.
-    // The browser shows the first screen before the viewer's start takes the
-    // thread.
-    if (data.first && !mono && !startPlace()) {
-      drawFirst(decodeBase64(data.first));
-      await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
     }
     const [module, wasm, book] = await Promise.all(
         [gunzip(LEAFWELL_MODULE), gunzip(LEAFWELL_WASM), gunzip(data.book)]);

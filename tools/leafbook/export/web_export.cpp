@@ -16,8 +16,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The viewer page's empty book slot, which the book's data replaces.
+// The viewer page's empty slots: what the first screen needs (the font, the
+// palette, the screen itself), and the book.
+constexpr char kFirstSlot[] = R"(<script type="application/json" id="leafwell-first">{}</script>)";
 constexpr char kBookSlot[] = R"(<script type="application/json" id="leafwell-book">{}</script>)";
+
+// Where the slot stands in the page, once; npos when it is not there once.
+size_t FindSlot(const std::string& page, const char* slot) {
+  const size_t at = page.find(slot);
+  if (at == std::string::npos || page.find(slot, at + 1) != std::string::npos) {
+    return std::string::npos;
+  }
+  return at;
+}
 
 }  // namespace
 
@@ -70,10 +81,9 @@ std::vector<uint16_t> FirstScreen(const TravellingBook& book) {
 }
 
 bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& error) {
-  const size_t slot = parts.viewer_page.find(kBookSlot);
-  if (slot == std::string::npos ||
-      parts.viewer_page.find(kBookSlot, slot + 1) != std::string::npos) {
-    error = "not a Leafwell web viewer page: it must hold the empty book slot once";
+  if (FindSlot(parts.viewer_page, kFirstSlot) == std::string::npos ||
+      FindSlot(parts.viewer_page, kBookSlot) == std::string::npos) {
+    error = "not a Leafwell web viewer page: it must hold the empty slots once each";
     return false;
   }
   std::vector<uint8_t> glyphs;
@@ -86,20 +96,23 @@ bool ComposeWebPage(const WebPageParts& parts, std::string& html, std::string& e
   }
   // The first screen's cells, little-endian; the font and these unpacked,
   // so the page draws them at once, before it unpacks anything.
-  std::vector<uint8_t> first;
+  std::vector<uint8_t> cells;
   for (const uint16_t cell : parts.first_screen) {
-    first.push_back(static_cast<uint8_t>(cell));
-    first.push_back(static_cast<uint8_t>(cell >> 8));
+    cells.push_back(static_cast<uint8_t>(cell));
+    cells.push_back(static_cast<uint8_t>(cell >> 8));
   }
   // Only digits, letters, '+', '/' and '=' go in, so nothing here can end
   // the script element or break out of the JSON.
-  const std::string data = R"(<script type="application/json" id="leafwell-book">{"book":")" +
+  const std::string first = R"(<script type="application/json" id="leafwell-first">{"font":")" +
+                            Base64(glyphs) + R"(","first":")" + Base64(cells) + R"(","palette":[)" +
+                            palette + "]}</script>";
+  const std::string book = R"(<script type="application/json" id="leafwell-book">{"book":")" +
                            Base64(Gzip(parts.book.bytes)) + R"(","offset":)" +
-                           std::to_string(parts.book.offset) + R"(,"font":")" + Base64(glyphs) +
-                           R"(","first":")" + Base64(first) + R"(","palette":[)" + palette +
-                           R"(],"mouse":)" + std::to_string(parts.mouse_switch) + "}</script>";
+                           std::to_string(parts.book.offset) + R"(,"mouse":)" +
+                           std::to_string(parts.mouse_switch) + "}</script>";
   html = parts.viewer_page;
-  html.replace(slot, sizeof kBookSlot - 1, data);
+  html.replace(FindSlot(html, kFirstSlot), sizeof kFirstSlot - 1, first);
+  html.replace(FindSlot(html, kBookSlot), sizeof kBookSlot - 1, book);
   return true;
 }
 

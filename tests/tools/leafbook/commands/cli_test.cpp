@@ -98,8 +98,10 @@ TEST_F(Cli, ExitCodes) {
 
 TEST_F(Cli, ExportWebWritesThePageOrNothing) {
   ScratchFolder folder;
-  const std::string page = folder.Write(
-      "viewer.html", "<p><script type=\"application/json\" id=\"leafwell-book\">{}</script>");
+  const std::string page =
+      folder.Write("viewer.html",
+                   "<p><script type=\"application/json\" id=\"leafwell-first\">{}</script>"
+                   "<script type=\"application/json\" id=\"leafwell-book\">{}</script>");
   const std::string no_slot = folder.Write("other.html", "<p>no book slot</p>");
   const std::string source = folder.Write("quiet.book", "@book mouse off\n= One\ntext\n");
   const std::string book = folder.File("quiet");

@@ -15,7 +15,8 @@ namespace {
 
 constexpr char kSource[] = "= One\n[two](Two)\n= Two\n@next\n*two*\n";
 constexpr char kViewerPage[] =
-    "<html><script type=\"application/json\" id=\"leafwell-book\">{}</script></html>";
+    "<html><script type=\"application/json\" id=\"leafwell-first\">{}</script>"
+    "<script type=\"application/json\" id=\"leafwell-book\">{}</script></html>";
 
 std::vector<uint8_t> Gunzip(const std::vector<uint8_t>& packed) {
   z_stream stream{};

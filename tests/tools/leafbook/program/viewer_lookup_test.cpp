@@ -17,7 +17,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kViewerPage[] =
-    "<html><script type=\"application/json\" id=\"leafwell-book\">{}</script></html>";
+    "<html><script type=\"application/json\" id=\"leafwell-first\">{}</script>"
+    "<script type=\"application/json\" id=\"leafwell-book\">{}</script></html>";
 
 // Whether file is a program made on viewer: the viewer's bytes, changed
 // only inside its NameRecord, then a book.
