@@ -502,6 +502,19 @@ describe('the screen in the window', () => {
              assert.ok(seen, `link ${i + 1} in view`);
              await press(page, 'ArrowDown');
            }
+           // A drag pans the view and clicks nothing, even when it starts on
+           // a link.
+           const before = await cells(page);
+           const start = await cellPoint(page, find(before, 'Writing a book'));
+           const touch = await page.context().newCDPSession(page);
+           const finger = (type, x) => touch.send('Input.dispatchTouchEvent',
+               {type, touchPoints: type === 'touchEnd' ? [] : [{x, y: start.y}]});
+           await finger('touchStart', start.x);
+           for (let step = 1; step <= 10; ++step) await finger('touchMove', start.x - 15 * step);
+           await finger('touchEnd');
+           await page.waitForFunction(() => document.getElementById('view').scrollLeft > 0);
+           await ready(page);
+           assert.equal(await cells(page), before);
            // A tap still follows a link.
            await page.goto(fileUrl(pages.links));
            await ready(page);
