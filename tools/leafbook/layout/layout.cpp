@@ -505,14 +505,18 @@ namespace {
 // short, ending in "...".
 constexpr size_t kMaxHeadingRows = 3;
 
-std::vector<LaidRow> HeadingRows(const std::string& heading, int width) {
+// Below the heading: a blank row, or a rule under its text.
+std::vector<LaidRow> HeadingRows(const std::string& heading, int width, char rule) {
   if (heading.empty()) return {};
   std::vector<LaidRow> rows = LayParagraph({{heading, true, -1}}, width);
   for (std::string cut = heading; rows.size() > kMaxHeadingRows;) {
     cut.resize(std::min(cut.size() - 1, kMaxHeadingRows * static_cast<size_t>(width)) * 9 / 10);
     rows = LayParagraph({{cut + "...", true, -1}}, width);
   }
-  rows.push_back({});  // a blank row below it
+  size_t widest = 0;
+  for (const LaidRow& row : rows) widest = std::max(widest, row.text.size());
+  // The text stands one cell right of its opening marker.
+  rows.push_back({rule && widest > 2 ? " " + std::string(widest - 2, rule) : "", {}, -1, false});
   return rows;
 }
 
@@ -580,7 +584,8 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
     if (height > 0 && out.size() > height) out.resize(height);
     return out;
   };
-  std::vector<LaidRow> heading = HeadingRows(plan.heading_on_first ? plan.heading : "", width);
+  std::vector<LaidRow> heading =
+      HeadingRows(plan.heading_on_first ? plan.heading : "", width, plan.heading_rule);
   const size_t single_foot = own_foot ? own_foot_rows(1, 1, 0).size() : 0;
   if (heading.size() + body.size() + single_foot <= rows) {
     LaidPage page{plan.title, heading, false, 0};
@@ -611,8 +616,9 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
   std::vector<Part> parts;
   size_t count = 2, capacity = 1;
   for (int round = 0; round < 8; ++round) {
-    const size_t top =
-        HeadingRows(plan.heading.empty() ? "" : Numbered(plan.heading, count, count), width).size();
+    const size_t top = HeadingRows(plan.heading.empty() ? "" : Numbered(plan.heading, count, count),
+                                   width, plan.heading_rule)
+                           .size();
     capacity = rows > top + foot ? rows - top - foot : 1;
     parts = Cut(body, capacity);
     if (parts.size() == count) break;
@@ -628,7 +634,7 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
   for (size_t k = 1; k <= count; ++k) {
     LaidPage page{titles[k - 1], {}, k < count, parts[k - 1].first};
     if (!plan.heading.empty() && (k > 1 || plan.heading_on_first)) {
-      page.rows = HeadingRows(Numbered(plan.heading, k, count), width);
+      page.rows = HeadingRows(Numbered(plan.heading, k, count), width, plan.heading_rule);
     }
     const std::vector<LaidRow>& part = parts[k - 1].rows;
     page.rows.insert(page.rows.end(), part.begin(), part.end());

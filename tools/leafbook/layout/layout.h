@@ -112,9 +112,10 @@ struct PagePlan {
   std::string title;             // of the first page; the others are "Title (2/3)"
   std::string heading;           // shown emphasised at the top of every page; empty for none
   bool heading_on_first = true;  // false: the first page shows the heading in its text
-  int width = 0;                 // cells of text in a row
-  int rows = 0;                  // rows of the window, at most
-  std::string contents;          // the contents page's title; empty for none
+  char heading_rule = 0;  // drawn under the heading in place of the blank row below it; 0: none
+  int width = 0;          // cells of text in a row
+  int rows = 0;           // rows of the window, at most
+  std::string contents;   // the contents page's title; empty for none
   // Makes a title unique in the book (given "Title (2/3)", may return another).
   std::function<std::string(const std::string&)> unique_title;
   // The caller's link number for a link to the page with this title.

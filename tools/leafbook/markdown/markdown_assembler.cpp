@@ -20,7 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxTitle = 200;
-constexpr char kUnderline = static_cast<char>(0xC4);  // ─
+constexpr char kUnderline = static_cast<char>(0xC4);  // ─, under a heading in the text
+constexpr char kPageRule = static_cast<char>(0xCD);   // ═, under a page's heading
 
 // Where a link leads inside the book: a section, at one of its blocks (-1:
 // its start).
@@ -310,10 +311,20 @@ class Assembler {
       FlowBlock heading;
       heading.runs.push_back({section.title, true, -1});
       blocks.push_back(std::move(heading));
+      FlowBlock rule;
+      rule.kind = FlowBlock::Kind::kVerbatim;
+      rule.gap_before = false;
+      rule.rows.push_back(
+          {" " + std::string(std::min(section.title.size(), static_cast<size_t>(width_) - 1),
+                             kPageRule),
+           {},
+           -1,
+           true});
+      blocks.push_back(std::move(rule));
       blocks.insert(blocks.end(), node.blocks.begin() + static_cast<long>(node.lead),
                     node.blocks.end());
       section.heading_inline = true;
-      section.top = node.lead + 1;
+      section.top = node.lead + 2;
     } else {
       blocks = node.blocks;
     }
@@ -342,7 +353,7 @@ class Assembler {
     const size_t local =
         part_offsets_[static_cast<size_t>(anchor.part)] + static_cast<size_t>(anchor.block);
     const Node& node = nodes_[n];
-    const int heading = node.lead > 0 && local >= node.lead ? 1 : 0;  // the title put in
+    const int heading = node.lead > 0 && local >= node.lead ? 2 : 0;  // the title put in
     Anchor at = node_blocks_[n];
     at.block += static_cast<int>(local) + heading;
     return at;
@@ -584,6 +595,7 @@ class Assembler {
       plan.title = section.title;
       plan.heading = section.heading;
       plan.heading_on_first = !section.heading_inline;
+      plan.heading_rule = kPageRule;
       plan.width = width_;
       plan.rows = options_.rows;
       plan.unique_title = [this](const std::string& title) { return Unique(title); };

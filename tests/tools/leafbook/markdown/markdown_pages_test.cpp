@@ -47,6 +47,9 @@ std::string Paragraphs(int count) {
   return doc;
 }
 
+// The rule under a page's heading of this text.
+std::string Under(const std::string& heading) { return " " + std::string(heading.size(), '\xcd'); }
+
 struct PageCase {
   const char* name;
   std::string markdown;
@@ -63,35 +66,38 @@ const PageCase kPageCases[] = {
     {"ASectionOfOnePageHasTheFootToo",
      "# Book\n\nIntro.\n\n## One\n\nText one.\n\n## Two\n\nText two.\n",
      "One",
-     {"*One*", "", "Text one.", "", "", "", "", "", "", kUp + "Contents" + kDot + kDown + "Two"}},
+     {"*One*", Under("One"), "Text one.", "", "", "", "", "", "",
+      kUp + "Contents" + kDot + kDown + "Two"}},
     {"PageOneListsTheSectionsAndSaysWherePageDownLeads",
      "# Book\n\nIntro.\n\n## One\n\nText one.\n\n## Two\n\nText two.\n",
      "Book",
-     {"*Book*", "", "Intro.", "", "*Contents*", "", "\x07 One", "\x07 Two", "", kDown + "One"}},
+     {"*Book*", Under("Book"), "Intro.", "", "*Contents*", "", "\x07 One", "\x07 Two", "",
+      kDown + "One"}},
     {"ALongSectionListsItsSubHeadingsWhichStartPages",
      "# Book\n\n## Long\n\nLead.\n\n" + Parts(3, 7) + "## Short\n\nEnd.\n",
      "Long",
-     {"*Long*", "", "Lead.", "", "*In this section*", "", "\x07 Part 1", "\x07 Part 2",
+     {"*Long*", Under("Long"), "Lead.", "", "*In this section*", "", "\x07 Part 1", "\x07 Part 2",
       "\x07 Part 3", "", kUp + "Contents" + kDot + kDown + "Part 1"}},
     {"ASubSectionsFootLeadsToTheSectionThatListsIt",
      "# Book\n\n## Long\n\nLead.\n\n" + Parts(3, 7) + "## Short\n\nEnd.\n",
      "Part 3 (2/2)",
-     {"*Part 3 (2/2)*", "", "Para 3.5.", "", "Para 3.6.", "", "Para 3.7.", "", "", "",
-      kUp + "Contents" + kDot + kUp + "Long"}},
+     {"*Part 3 (2/2)*", Under("Part 3 (2/2)"), "Para 3.5.", "", "Para 3.6.", "", "Para 3.7.", "",
+      "", "", kUp + "Contents" + kDot + kUp + "Long"}},
     {"AShortSectionKeepsItsSubHeadingsInItsText",
      "# Book\n\n## Short\n\nLead.\n\n" + Parts(1, 1) + "## Other\n\nEnd.\n",
      "Short",
-     {"*Short*", "", "Lead.", "", "*Part 1*", " \xc4\xc4\xc4\xc4\xc4\xc4", "", "Para 1.1.", "",
-      kUp + "Contents" + kDot + kDown + "Other"}},
+     {"*Short*", Under("Short"), "Lead.", "", "*Part 1*", " \xc4\xc4\xc4\xc4\xc4\xc4", "",
+      "Para 1.1.", "", kUp + "Contents" + kDot + kDown + "Other"}},
     {"CodeShowsInTheEmphasisColourAndWrapsAtPunctuation",
      "# Code\n\nRun:\n\n```\nnode --max-old-space-size=1024 --inspect app.js\nls\n\nend\n```\n",
      "Code",
-     {"*Code*", "", "Run:", "", "*node --max-old-space-size=\xaf*", "*1024 --inspect app.js*",
-      "*ls*", "", "*end*"}},
+     {"*Code*", Under("Code"), "Run:", "", "*node --max-old-space-size=\xaf*",
+      "*1024 --inspect app.js*", "*ls*", "", "*end*"}},
     {"AContinuedTableRepeatsItsHeading",
      "# T\n\n| Name | Value |\n|---|---|\n" + TableRows(9),
      "T (2/2)",
-     {"*T (2/2)*", "", "\xda" + std::string(6, '\xc4') + "\xc2" + std::string(7, '\xc4') + "\xbf",
+     {"*T (2/2)*", Under("T (2/2)"),
+      "\xda" + std::string(6, '\xc4') + "\xc2" + std::string(7, '\xc4') + "\xbf",
       "\xb3 Name \xb3 Value \xb3",
       "\xc6" + std::string(6, '\xcd') + "\xd8" + std::string(7, '\xcd') + "\xb5",
       "\xb3 row6 \xb3 v6    \xb3", "\xb3 row7 \xb3 v7    \xb3", "\xb3 row8 \xb3 v8    \xb3",
@@ -101,12 +107,13 @@ const PageCase kPageCases[] = {
     {"TheAddressesStayWithTheTextBeforeThem",
      "# T\n\n" + Paragraphs(3) + "Last, see [a](http://a.example/) and [b](http://b.example/).\n",
      "T (2/2)",
-     {"*T (2/2)*", "", "Last, see a[1] and b[2].", "", std::string(32, '\xc4'),
+     {"*T (2/2)*", Under("T (2/2)"), "Last, see a[1] and b[2].", "", std::string(32, '\xc4'),
       "[1] http://a.example/", "[2] http://b.example/", "", kUp + "Contents"}},
     {"TextBeforeTheTitleStaysBeforeIt",
      "Badge text.\n\n# Title\n\nBody.\n\n## S\n\ns\n",
      "Title",
-     {"Badge text.", "", "*Title*", "", "Body.", "", "*Contents*", "", "\x07 S", "", kDown + "S"}},
+     {"Badge text.", "", "*Title*", Under("Title"), "", "Body.", "", "*Contents*", "", "\x07 S", "",
+      kDown + "S"}},
 };
 
 TEST_P(MarkdownPageTable, ShowsThePageAsPictured) {

@@ -208,7 +208,13 @@ std::string BookStream(const RawBook& book, bool column_wise) {
       rows.erase(std::find_if(rows.rbegin(), rows.rend(), blank).base() - 1, rows.end());
     size_t first = 0;
     if (IsContinuation(book.pages[p].title)) {
-      first = static_cast<size_t>(std::find_if(rows.begin(), rows.end(), blank) - rows.begin());
+      // The heading ends at the rule below it (or a blank row).
+      const auto below = [](const std::string& row) {
+        return row.empty() || row.rfind(" \xcd", 0) == 0;
+      };
+      first = std::min(
+          rows.size(),
+          static_cast<size_t>(std::find_if(rows.begin(), rows.end(), below) - rows.begin()) + 1);
     }
     std::vector<std::string> table;
     for (size_t r = first; r <= rows.size(); ++r) {
