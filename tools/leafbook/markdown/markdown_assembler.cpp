@@ -78,8 +78,9 @@ struct Node {
   SourceLocation where;
   FlowBlock heading;              // shown where the node stays in its parent's pages
   std::vector<FlowBlock> blocks;  // its own, up to its first sub-heading
-  size_t lead = 0;    // the root: blocks that stand before the level-1 heading that titles it
-  bool page = false;  // starts pages of its own
+  size_t lead = 0;       // the root: blocks that stand before the level-1 heading that titles it
+  bool page = false;     // starts pages of its own
+  std::string from, to;  // a group of sections: the titles of its first and last
   int section = -1;
 };
 
@@ -120,6 +121,7 @@ class Assembler {
       if (resolved_[i]) targets_[i] = TitleAt(*resolved_[i]);
     }
     book.targets = targets_;
+    KeepLinksWithinTheLimit(book);
     CheckLimits(book);
     return book;
   }
@@ -270,8 +272,11 @@ class Assembler {
         group.level = nodes_[pages[first]].level;
         group.parent = n;
         group.page = true;
-        group.title = Shortened(nodes_[pages[first]].title, 30) + " to " +
-                      Shortened(nodes_[pages[last]].title, 30);
+        group.from = nodes_[pages[first]].from.empty() ? nodes_[pages[first]].title
+                                                       : nodes_[pages[first]].from;
+        group.to =
+            nodes_[pages[last]].to.empty() ? nodes_[pages[last]].title : nodes_[pages[last]].to;
+        group.title = Shortened(group.from, 30) + " to " + Shortened(group.to, 30);
         group.where = nodes_[pages[first]].where;
         group.children.assign(pages.begin() + static_cast<long>(first),
                               pages.begin() + static_cast<long>(last) + 1);
@@ -639,6 +644,45 @@ class Assembler {
 
   // The limits the compiler would find too, said here of the document as a
   // whole, so that import alone reports them.
+  // A document whose own links to its headings would take the book past
+  // the links it holds: the last of them are shown as their text instead,
+  // so that a document is limited by its pages. The contents, the lists
+  // and the feet, which lead to every page, keep theirs.
+  void KeepLinksWithinTheLimit(ImportedBook& book) {
+    using Key = std::pair<std::string, std::string>;           // target, text: one link record
+    const int own = static_cast<int>(document_.links.size());  // numbers below: the document's
+    std::map<Key, bool> made;                                  // by the import too
+    std::vector<Key> order;                                    // of first use
+    for (const LaidPage& page : book.pages) {
+      for (const LaidRow& row : page.rows) {
+        for (const LaidLink& link : row.links) {
+          const auto [at, inserted] =
+              made.emplace(Key{book.targets[link.link], link.text}, link.link >= own);
+          if (inserted) order.push_back(at->first);
+          at->second = at->second || link.link >= own;
+        }
+      }
+    }
+    if (made.size() <= static_cast<size_t>(kMaxGlobalLinks)) return;
+    const size_t excess = made.size() - static_cast<size_t>(kMaxGlobalLinks);
+    std::set<Key> dropped;
+    for (auto key = order.rbegin(); key != order.rend() && dropped.size() < excess; ++key) {
+      if (!made[*key]) dropped.insert(*key);
+    }
+    if (dropped.empty()) return;
+    for (LaidPage& page : book.pages) {
+      for (LaidRow& row : page.rows) {
+        std::erase_if(row.links, [&](const LaidLink& link) {
+          return dropped.count(Key{book.targets[link.link], link.text}) > 0;
+        });
+      }
+    }
+    diagnostics_.Warning({files_.front().name, 0, 0},
+                         "the document's links make " + std::to_string(made.size()) +
+                             " distinct links, more than a book holds; its last " +
+                             std::to_string(dropped.size()) + " are shown as their text");
+  }
+
   void CheckLimits(const ImportedBook& book) {
     const SourceLocation whole{files_.front().name, 0, 0};
     if (const std::string pages = CheckPageCount(static_cast<int>(book.pages.size()));

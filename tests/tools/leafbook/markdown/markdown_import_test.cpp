@@ -232,6 +232,28 @@ TEST(MarkdownImportTest, AFileWithoutALevelOneHeadingIsNamedByItsFile) {
   EXPECT_EQ(LinkTarget(*built.book, 0, "First"), 1);
 }
 
+TEST(MarkdownImportTest, ADocumentWithMoreLinksThanABookHoldsShowsItsLastAsText) {
+  // 2100 sections, each linking on to the next and back to the first:
+  // more distinct links than a book holds, in far fewer pages than it holds.
+  std::string doc = "# Big\n\n";
+  for (int i = 1; i <= 2100; ++i) {
+    doc += "## S" + std::to_string(i) + "\n\nOn to [next](#s" + std::to_string(i % 2100 + 1) +
+           ") or [first](#s1).\n\n";
+  }
+  const ImportedProgram built = ImportAndBuild(doc);
+  ASSERT_TRUE(built.built) << built.Messages();
+  EXPECT_TRUE(built.Warned("are shown as their text")) << built.Messages();
+  const RawBook& book = *built.book;
+  EXPECT_EQ(book.links.size(), 4096u);
+  // The first sections keep their links; the contents reach every one.
+  EXPECT_EQ(LinkTarget(book, static_cast<size_t>(PageTitled(book, "S1")), "next"),
+            PageTitled(book, "S2"));
+  const std::vector<int> presses = Presses(book);
+  for (int i = 1; i <= 2100; i += 99) {
+    EXPECT_LE(presses[static_cast<size_t>(PageTitled(book, "S" + std::to_string(i)))], 6) << i;
+  }
+}
+
 TEST(MarkdownImportTest, FrontMatterTitlesTheBookAndIsNotShown) {
   const std::string front = "---\ntitle: \"My Guide\"\nauthor: Someone\n---\n\n";
   for (const std::string& heading : {std::string(), std::string("# My Guide\n\n")}) {
