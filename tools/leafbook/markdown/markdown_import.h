@@ -1,9 +1,10 @@
 // Markdown documents (CommonMark with tables, parsed by md4c) laid out as a
-// book: the first level-1 heading (else the file name) is page 1, a
-// contents page with a link to every section; headings up to the split
-// level start sections, each on as many pages as it needs. The reader
-// (markdown_reader) turns the files into parts, the assembler
-// (markdown_assembler) the parts into pages.
+// book: the first level-1 heading (else the front matter's title, else the
+// file name) is page 1, a contents page with a link to every section; a
+// section that would run over more than a few pages gives its sub-headings
+// pages of their own (or the split level chooses), each section on as many
+// pages as it needs. The reader (markdown_reader) turns the files into
+// parts, the assembler (markdown_assembler) the parts into pages.
 #pragma once
 
 #include <string>
