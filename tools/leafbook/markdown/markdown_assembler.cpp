@@ -20,8 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr size_t kMaxTitle = 200;
-constexpr char kUnderline = static_cast<char>(0xC4);  // ─, under a heading in the text
-constexpr char kPageRule = static_cast<char>(0xCD);   // ═, under a page's heading
+constexpr char kUnderline = static_cast<char>(0xC4);        // ─, under a heading in the text
+constexpr char kDeeperUnderline = static_cast<char>(0xFA);  // ·, under the levels below it
+constexpr char kPageRule = static_cast<char>(0xCD);         // ═, under a page's heading
 
 // Where a link leads inside the book: a section, at one of its blocks (-1:
 // its start).
@@ -189,8 +190,9 @@ class Assembler {
   // Nodes shown in their parent's pages: each heading, its blocks, and so
   // on down. anchors, when given, gets for each node the block of its
   // heading and the first of its own blocks.
-  // A heading is emphasised, and the first level below the page's is
-  // underlined too, so that headings differ from code and from each other.
+  // A heading is emphasised and underlined, the first level below the
+  // page's by a line, deeper ones by dots, so that headings differ from
+  // code and from each other.
   void AppendInline(const std::vector<int>& children, std::vector<FlowBlock>& out,
                     std::vector<std::array<int, 3>>* anchors, int depth = 0) const {
     for (int c : children) {
@@ -201,7 +203,7 @@ class Assembler {
       if (HasText(heading)) {
         const std::string prefix = heading.prefix;
         out.push_back(std::move(heading));
-        if (depth == 0) {
+        {
           // Under the text, which its opening marker moves one cell right.
           const size_t width = static_cast<size_t>(width_);
           const size_t room = width - std::min(prefix.size(), width / 2) - 1;
@@ -209,8 +211,11 @@ class Assembler {
           rule.kind = FlowBlock::Kind::kVerbatim;
           rule.first_prefix = rule.prefix = prefix;
           rule.gap_before = false;
-          rule.rows.push_back(
-              {" " + std::string(std::min(child.title.size(), room), kUnderline), {}, -1, true});
+          rule.rows.push_back({" " + std::string(std::min(child.title.size(), room),
+                                                 depth == 0 ? kUnderline : kDeeperUnderline),
+                               {},
+                               -1,
+                               true});
           out.push_back(std::move(rule));
         }
       }
