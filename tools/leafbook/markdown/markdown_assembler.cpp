@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -494,6 +495,8 @@ class Assembler {
       children[static_cast<size_t>(sections_[s].parent)].push_back(static_cast<int>(s));
     }
     const size_t room = static_cast<size_t>(std::max(1, options_.rows - kFrameRows - 2));
+    // Per section: where a list went in before the text, and its blocks.
+    std::vector<std::pair<size_t, size_t>> inserted(sections_.size(), {SIZE_MAX, 0});
     for (size_t s = 0; s < sections_.size(); ++s) {
       if (children[s].empty()) continue;
       sections_[s].lists = true;
@@ -542,13 +545,17 @@ class Assembler {
         section.blocks = std::move(all);
         continue;
       }
-      const long at = static_cast<long>(std::min(section.top, section.blocks.size()));
-      section.blocks.insert(section.blocks.begin() + at, blocks.begin(), blocks.end());
-      for (std::optional<Anchor>& anchor : resolved_) {
-        if (anchor && anchor->section == static_cast<int>(s) && anchor->block >= at) {
-          anchor->block += static_cast<int>(blocks.size());
-        }
-      }
+      const size_t at = std::min(section.top, section.blocks.size());
+      section.blocks.insert(section.blocks.begin() + static_cast<long>(at), blocks.begin(),
+                            blocks.end());
+      inserted[s] = {at, blocks.size()};
+    }
+    // Links into a section whose list went in before its text lead as far
+    // down as that text moved.
+    for (std::optional<Anchor>& anchor : resolved_) {
+      if (!anchor || anchor->block < 0) continue;
+      const auto [at, count] = inserted[static_cast<size_t>(anchor->section)];
+      if (static_cast<size_t>(anchor->block) >= at) anchor->block += static_cast<int>(count);
     }
   }
 
