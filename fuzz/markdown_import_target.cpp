@@ -3,7 +3,8 @@
 // Input: byte 0 the window's columns (24 + b mod 55), byte 1 its rows
 // (8 + b mod 16), byte 2 the split level (b mod 7), the rest a Markdown
 // document (UTF-8 or any bytes). Import never fails on Markdown, only on the
-// format's limits; whatever it lays out is a source that builds without an
+// format's limits and on a document written in a script no code page holds;
+// whatever it lays out is a source that builds without an
 // error into a book that passes `leafbook check`, every row within its
 // window of the columns asked for.
 #include <cstdint>
@@ -32,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string messages = DiagnosticsText(diagnostics);
   for (const Diagnostic& d : diagnostics.list()) {
     FuzzCheck(
-        d.severity != Severity::kError || d.message.find("holds at most") != std::string::npos,
-        "Markdown is an error only beyond the format's limits", messages);
+        d.severity != Severity::kError || d.message.find("holds at most") != std::string::npos ||
+            d.message.find("which a book cannot hold") != std::string::npos,
+        "Markdown is an error only beyond the format's limits or in another script", messages);
   }
   if (diagnostics.has_errors()) return 0;
 

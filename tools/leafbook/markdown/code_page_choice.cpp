@@ -12,7 +12,10 @@
 namespace leafwell {
 namespace {
 
-// The scripts named when a document needs one no page holds.
+// The scripts no known page holds a letter of: those that need more than
+// a byte a letter, those written right to left, and a few more alphabets.
+// A letter of an alphabet the pages have but lack (a Serbian Cyrillic
+// letter, a Welsh accent) is no such letter: it gets a stand-in.
 struct Script {
   char32_t first, last;
   const char* name;
@@ -23,7 +26,8 @@ constexpr Script kScripts[] = {
     {0xFE70, 0xFEFF, "Arabic"},    {0x1100, 0x11FF, "Korean"},   {0x3130, 0x318F, "Korean"},
     {0xAC00, 0xD7AF, "Korean"},    {0x3040, 0x309F, "Japanese"}, {0x30A0, 0x30FF, "Japanese"},
     {0x3400, 0x4DBF, "Chinese"},   {0x4E00, 0x9FFF, "Chinese"},  {0xF900, 0xFAFF, "Chinese"},
-    {0x20000, 0x3134F, "Chinese"},
+    {0x20000, 0x3134F, "Chinese"}, {0x0530, 0x058F, "Armenian"}, {0x10A0, 0x10FF, "Georgian"},
+    {0x0900, 0x0DFF, "Indic"},     {0x0E00, 0x0E7F, "Thai"},
 };
 
 // The alphabets of the known pages: a document mostly in one gets a page
@@ -42,11 +46,13 @@ Alphabet AlphabetOfPage(const CodePage& page) {
                               : Alphabet::kLatin;
 }
 
-const char* ScriptOf(char32_t c) {
+// The script of a letter no page holds, or null for one of the pages'
+// alphabets.
+const char* UnheldScript(char32_t c) {
   for (const Script& script : kScripts) {
     if (c >= script.first && c <= script.last) return script.name;
   }
-  return "another";
+  return nullptr;
 }
 
 class LetterTest {
@@ -92,16 +98,18 @@ CodePageChoice ChooseCodePage(const std::vector<MarkdownFile>& files) {
       ++choice.letters;
       ++alphabet_letters[static_cast<int>(AlphabetOf(c))];
       if (c < 0x80) continue;
+      if (const char* script = UnheldScript(c)) {
+        if (choice.unheld++ == 0) {
+          choice.unheld_script = script;
+          choice.first_unheld = {file.name, line, column - 1};
+        }
+        continue;
+      }
       bool held = false;
       for (size_t p = 0; p < kCodePageCount && !held; ++p) {
         held = CodePageFromUnicode(CodePageAt(p), c) >= 0;
       }
-      if (held) {
-        ++letters[c];
-      } else if (choice.unheld++ == 0) {
-        choice.unheld_script = ScriptOf(c);
-        choice.first_unheld = {file.name, line, column - 1};
-      }
+      if (held) ++letters[c];
     }
   }
   // The first page that holds every letter, else the page of the text's

@@ -20,9 +20,10 @@ namespace leafwell {
 
 struct CodePageChoice {
   const CodePage* page = &CodePage437();
-  bool holds_all = true;  // the page holds every letter no page lacks
+  bool holds_all = true;  // the page holds every letter some page holds
   size_t letters = 0;     // the documents' letters, ASCII ones too
-  // Letters no known page holds: how many, the script of the first, where.
+  // Letters of scripts no known page holds (Chinese, Japanese, Korean,
+  // Hebrew, Arabic and a few more): how many, the script of the first, where.
   size_t unheld = 0;
   std::string unheld_script;
   SourceLocation first_unheld;

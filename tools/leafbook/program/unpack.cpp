@@ -52,7 +52,16 @@ class Unpacker {
     out_ +=
         "@book signature " + (kept.empty() ? "\\ " : EscapedText(*page_, kept, "\\", true)) + "\n";
     if (name_record_) {
-      out_ += "@book name " + EscapedText(*page_, name_record_->name, "\\", true) + "\n";
+      // A damaged NameRecord may hold what no file name does.
+      std::string name = name_record_->name;
+      const size_t cut = name.find_first_of(std::string(" \0", 2));
+      if (cut != std::string::npos) {
+        warnings_.push_back(
+            "the program's fallback name holds a blank or a NUL, which a name "
+            "cannot; written up to it");
+        name.resize(cut);
+      }
+      if (!name.empty()) out_ += "@book name " + EscapedText(*page_, name, "\\", true) + "\n";
       out_ += "@book mouse " + std::to_string(name_record_->mouse_switch) + "\n";
     }
     for (size_t p = 0; p < book_.pages.size(); ++p) Page(p);

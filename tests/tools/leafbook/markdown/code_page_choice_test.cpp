@@ -113,6 +113,13 @@ TEST(CodePageChoice, AScriptNoPageHoldsIsRefusedClearly) {
     options.code_page = &CodePage437();
     EXPECT_TRUE(ImportAndBuild(c.text, options).built) << c.name;
   }
+  // A letter of an alphabet the pages have, but none holds (Macedonian gje,
+  // Welsh w with circumflex), is no other script: it gets a stand-in.
+  for (const std::string text : {"\u0453\u043a", "Cymraeg \u0175"}) {
+    const CodePageChoice choice = ChooseCodePage({{"doc.md", text}});
+    EXPECT_EQ(choice.unheld, 0u) << text;
+    EXPECT_TRUE(ImportAndBuild(text).built) << text;
+  }
   // A few such letters in a long text in another script are warned about.
   std::string mostly_english = "# Notes\n\n";
   for (int i = 0; i < 20; ++i) mostly_english += "The changes of this release are listed here.\n";

@@ -2,6 +2,7 @@
 // handbook and for books that use every feature of the source format.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "book/book_reader.h"
@@ -134,6 +135,28 @@ INSTANTIATE_TEST_SUITE_P(Pages, CodePageRoundTrip, testing::Range<size_t>(0, kCo
                          [](const auto& info) {
                            return "CodePage" + std::to_string(CodePageAt(info.param).number);
                          });
+
+// A program whose fallback name was damaged (a NUL in it) unpacks, with a
+// warning, to a source that builds: the name up to the NUL.
+TEST(UnpackedName, ANulInTheFallbackNameIsCutThere) {
+  ScratchFolder folder;
+  const std::vector<uint8_t> viewer = StandInViewer(3000);
+  Built built = BuildText(folder, "@book name HELPME.EXE\n= Only\ntext\n", viewer);
+  ASSERT_TRUE(built.ok) << built.Messages();
+  const std::string name = "HELPME.EXE";
+  const auto at = std::search(built.file.begin(), built.file.end(), name.begin(), name.end());
+  ASSERT_NE(at, built.file.end());
+  at[4] = 0;  // HELP\0E.EXE
+  const BookReadResult read = ReadBook(built.file);
+  ASSERT_TRUE(read.book) << read.error;
+  const std::span<const uint8_t> program(built.file.data(), read.book->trailer.header_position);
+  const UnpackResult unpacked = UnpackBook(*read.book, NameRecordAgainst(program, viewer));
+  ASSERT_EQ(unpacked.warnings.size(), 1u);
+  EXPECT_NE(unpacked.warnings[0].find("fallback name holds a blank or a NUL"), std::string::npos);
+  EXPECT_NE(unpacked.source.find("@book name HELP\n"), std::string::npos) << unpacked.source;
+  const Built again = BuildFile(folder.Write("unpacked.txt", unpacked.source), viewer);
+  EXPECT_TRUE(again.ok) << again.Messages();
+}
 
 struct WindowCase {
   const char* name;
