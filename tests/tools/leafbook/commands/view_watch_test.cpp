@@ -5,6 +5,7 @@
 // warnings show there too.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -103,6 +104,33 @@ TEST_F(Watch, AFailingBuildKeepsTheLastBookAndShowsItsError) {
   SaveByRename(folder_, "two.book", TwoPages(2));
   ASSERT_TRUE(Shows("Second, version 2."));
   EXPECT_FALSE(ScreenHas(program_->terminal(), "error:"));
+  Leave();
+}
+
+// The probe's save in two writes: the first leaves an error and a build
+// that takes a while (a large include); the second, written while that
+// build runs, is what the screen must end on.
+TEST_F(Watch, ASecondWriteDuringTheBuildIsShown) {
+  std::string large;  // 3000 full pages: a build of a fifth of a second
+  for (int p = 1; p <= 3000; ++p) {
+    large += "= P" + std::to_string(p) + "\n";
+    for (int row = 0; row < 20; ++row) large += std::string(60, 'x') + "\n";
+  }
+  folder_.Write("large.book", large);
+  const std::string tail = "@include large.book\n";
+  Start("two.book", TwoPages(1) + tail);
+  ASSERT_TRUE(Shows("The first page")) << program_->output();
+  for (int save = 2; save <= 4; ++save) {
+    folder_.Write("two.book", TwoPages(save) + "[x](Nowhere)\n" + tail);
+    usleep(30 * 1000);  // within the build of the first write
+    folder_.Write("two.book", TwoPages(save) + tail);
+    program_->Send("\r");
+    ASSERT_TRUE(Shows("Second, version " + std::to_string(save) + ".")) << save << "\n"
+                                                                        << program_->output();
+    program_->Send("\x1b[5~");  // Page Up: back to the first page
+    ASSERT_TRUE(Shows("The first page"));
+    EXPECT_FALSE(ScreenHas(program_->terminal(), "error:")) << save;
+  }
   Leave();
 }
 
