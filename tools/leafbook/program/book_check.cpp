@@ -22,8 +22,10 @@ class BookChecker {
       : book_(book), where_{file, 0, 0}, diagnostics_(diagnostics) {}
 
   void Run() {
-    Problems();
+    // The counts first: a damaged count is what makes the reads fall past
+    // the end, so it is the first thing to say.
     Counts();
+    Problems();
     for (size_t p = 0; p < book_.pages.size(); ++p) Page(p);
     Regions();
     Pieces();

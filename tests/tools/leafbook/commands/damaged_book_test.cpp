@@ -47,7 +47,11 @@ TEST_F(DamagedBook, IsNotWrittenOutUnlessForced) {
     const ScriptRun refused = RunScript(folder, std::string(command.run) + "\n");
     EXPECT_EQ(refused.status, 1) << command.run;
     EXPECT_FALSE(std::filesystem::exists(folder.File(command.output))) << command.run;
-    EXPECT_NE(refused.err.find("damaged: error: "), std::string::npos) << refused.err;
+    // The damaged count first: it is what makes the rest fall past the end.
+    EXPECT_EQ(
+        refused.err.rfind("damaged: error: the book has 26652 pages; a book has 1 to 3277\n", 0),
+        0u)
+        << refused.err;
     EXPECT_NE(refused.err.find("fails its check with "), std::string::npos) << refused.err;
     EXPECT_NE(refused.err.find("give --damaged to "), std::string::npos) << refused.err;
     EXPECT_LE(Lines(refused.err), 6u) << refused.err;  // five errors and the reason
