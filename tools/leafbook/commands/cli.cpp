@@ -98,7 +98,7 @@ std::optional<RawBook> ReadInputBook(InputFiles& inputs, const std::string& comm
   if (!ReadInput(inputs, command, path, file)) return std::nullopt;
   BookReadResult read = ReadBook(file);
   if (!read.book) {
-    std::cerr << FormatDiagnostic({Severity::kError, {path}, read.error}) << '\n';
+    std::cerr << FormatFileDiagnostic(Severity::kError, path, read.error) << '\n';
     return std::nullopt;
   }
   if (damaged == DamagedBook::kRead) return std::move(read.book);
@@ -107,10 +107,9 @@ std::optional<RawBook> ReadInputBook(InputFiles& inputs, const std::string& comm
   if (!check.has_errors()) return std::move(read.book);
   const std::string errors = std::to_string(check.errors()) + " error(s)";
   if (damaged == DamagedBook::kForced) {
-    std::cerr << FormatDiagnostic(
-                     {Severity::kWarning,
-                      {path},
-                      "the book fails its check with " + errors + "; it is written as it lies"})
+    std::cerr << FormatFileDiagnostic(
+                     Severity::kWarning, path,
+                     "the book fails its check with " + errors + "; it is written as it lies")
               << '\n';
     return std::move(read.book);
   }

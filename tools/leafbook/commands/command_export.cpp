@@ -80,13 +80,12 @@ int ExportWeb(const Arguments& args) {
   std::string error;
   WebPageParts parts;
   if (!CutBook(file, parts.book, error)) {
-    std::cerr << FormatDiagnostic({Severity::kError, {path}, error}) << '\n';
+    std::cerr << FormatFileDiagnostic(Severity::kError, path, error) << '\n';
     return kExitInput;
   }
   if (!parts.book.damage.empty()) {
-    std::cerr << FormatDiagnostic({Severity::kWarning,
-                                   {path},
-                                   parts.book.damage + "; it goes into the page as it lies"})
+    std::cerr << FormatFileDiagnostic(Severity::kWarning, path,
+                                      parts.book.damage + "; it goes into the page as it lies")
               << '\n';
   }
   if (line.has("--mouse")) {
@@ -190,7 +189,7 @@ int ExportHtml(const Arguments& args) {
   HtmlBook book;
   book.lang = lang;
   if (!ReadHtmlBook(file, font, line.has("--mono"), book, error)) {
-    std::cerr << FormatDiagnostic({Severity::kError, {path}, error}) << '\n';
+    std::cerr << FormatFileDiagnostic(Severity::kError, path, error) << '\n';
     return kExitInput;
   }
 

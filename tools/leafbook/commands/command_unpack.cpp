@@ -68,7 +68,7 @@ int UnpackCommand(const Arguments& args) {
   }
   const UnpackResult unpacked = UnpackBook(*book, name_record);
   for (const std::string& warning : unpacked.warnings) {
-    std::cerr << FormatDiagnostic({Severity::kWarning, {line.positional[0]}, warning}) << '\n';
+    std::cerr << FormatFileDiagnostic(Severity::kWarning, line.positional[0], warning) << '\n';
   }
   if (!WriteOutput(line.get("-o"), unpacked.source, {.replace_existing = line.has("--force")},
                    inputs, error)) {

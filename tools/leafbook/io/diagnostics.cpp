@@ -43,6 +43,15 @@ std::string FormatDiagnostic(const Diagnostic& d) {
   return text + VisibleText(d.message);
 }
 
+std::string FormatFileDiagnostic(Severity severity, const std::string& file,
+                                 const std::string& message) {
+  Diagnostic d;
+  d.severity = severity;
+  d.where.file = file;
+  d.message = message;
+  return FormatDiagnostic(d);
+}
+
 void Diagnostics::Print(std::ostream& out) const {
   std::map<std::string, size_t> file_order;
   for (const Diagnostic& d : list_) file_order.emplace(d.where.file, file_order.size());

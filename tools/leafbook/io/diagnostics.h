@@ -83,4 +83,10 @@ class Diagnostics {
 // made visible (message_text.h).
 std::string FormatDiagnostic(const Diagnostic& diagnostic);
 
+// The same for a message about a whole file, with no line: "FILE: error:
+// message". Its Diagnostic is built field by field, since GCC 12 at -O3
+// takes a braced temporary's strings for uninitialised.
+std::string FormatFileDiagnostic(Severity severity, const std::string& file,
+                                 const std::string& message);
+
 }  // namespace leafwell
