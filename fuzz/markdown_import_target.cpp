@@ -31,11 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Diagnostics diagnostics;
   const ImportedBook book = ImportMarkdown({{"fuzz.md", markdown}}, options, diagnostics);
   const std::string messages = DiagnosticsText(diagnostics);
+  // The errors a document may earn: past the format's page or link limits,
+  // past what a book can show, or in a script no code page holds.
+  static const char* const kLimitErrors[] = {"a book has 1 to", "a book has at most",
+                                             "a page has at most", "it is read no further",
+                                             "which a book cannot hold"};
   for (const Diagnostic& d : diagnostics.list()) {
-    FuzzCheck(
-        d.severity != Severity::kError || d.message.find("holds at most") != std::string::npos ||
-            d.message.find("which a book cannot hold") != std::string::npos,
-        "Markdown is an error only beyond the format's limits or in another script", messages);
+    bool expected = d.severity != Severity::kError;
+    for (const char* limit : kLimitErrors) {
+      expected = expected || d.message.find(limit) != std::string::npos;
+    }
+    FuzzCheck(expected, "Markdown is an error only beyond the format's limits or in another script",
+              messages);
   }
   if (diagnostics.has_errors()) return 0;
 

@@ -77,9 +77,9 @@ struct MouseDriverState {
   uint16_t pointer_type = 0;  // 0 software text pointer
   uint16_t screen_mask = 0x77FF;
   uint16_t pointer_mask = 0x7700;
-  bool drawn = false;       // the pointer is in text memory
-  uint32_t drawn_at = 0;    // linear address of the cell it covers
-  uint16_t saved_cell = 0;  // what the cell held before the pointer
+  bool drawn = false;           // the pointer is in text memory
+  uint32_t drawn_at = 0;        // linear address of the cell it covers
+  uint16_t saved_cell = 0;      // what the cell held before the pointer
   bool wheel_reported = false;  // function 11h was called: BH of function 3 counts
   int wheel = 0;                // notches since the last reading, positive down
 };

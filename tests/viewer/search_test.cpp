@@ -29,7 +29,9 @@ BookSpec SearchBook() {
   text.lines = {"Alpha beta gamma",
                 "the quick brown",
                 "fox jumps over",
-                std::string("Gr\x81\xE1" "e aus K\x94" "ln"),
+                std::string("Gr\x81\xE1"
+                            "e aus K\x94"
+                            "ln"),
                 std::string("very") + char(kMarker) + "important" + char(kMarker) + "point",
                 "cat and cat, cat",
                 "see:"};
