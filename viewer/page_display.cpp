@@ -173,8 +173,8 @@ void Viewer::ReadLinks() {
     slot.packed_position = static_cast<int16_t>(page_link.packed_position);
 
     LinkRecord record{};
-    uint8_t text[kRowCapacity] = {};
-    const uint16_t read_length = ReadLinkText(page_link.link_number, record, text);
+    const uint16_t read_length = ReadLinkText(page_link.link_number, record);
+    const uint8_t* const text = link_text_;
     slot.length = static_cast<int16_t>(record.text_length);
     slot.target_page = static_cast<int16_t>(record.target_page);
 
@@ -191,21 +191,20 @@ void Viewer::ReadLinks() {
   }
 }
 
-uint16_t Viewer::ReadLinkText(uint16_t link_number, LinkRecord& record, uint8_t* text) {
+uint16_t Viewer::ReadLinkText(uint16_t link_number, LinkRecord& record) {
   // A link number beyond the link table reads past it; the read comes up
-  // short and the record stays zero (target page 0, no text).
-  uint8_t record_bytes[kLinkRecordSize] = {};
-  runtime_.ReadAt(
-      kBookFile,
+  // short and the record is zero (target page 0, no text). The records and
+  // the texts are read ahead: a page's links, and the search's, mostly
+  // follow one another.
+  record = DecodeLinkRecord(ReadAhead(
+      kLinkRecords,
       header_.link_table_position + static_cast<uint32_t>(link_number - 1) * kLinkRecordSize,
-      record_bytes, kLinkRecordSize);
-  record = DecodeLinkRecord(record_bytes);
+      kLinkRecordSize));
   // Clip: no row holds more than kRowCapacity characters, so only that much
   // of a longer text is read; its first letter is looked for in that part.
-  const uint16_t read_length =
-      record.text_length < kRowCapacity ? record.text_length : kRowCapacity;
-  runtime_.ReadAt(kBookFile, record.text_position, text, read_length);
-  return read_length;
+  const uint16_t length = record.text_length < kRowCapacity ? record.text_length : kRowCapacity;
+  link_text_ = ReadAhead(kLinkTexts, record.text_position, length);
+  return length;
 }
 
 void Viewer::DrawWindow() {

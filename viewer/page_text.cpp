@@ -22,13 +22,43 @@ constexpr uint8_t kBlank = 0x20;
 // Lead bytes 80h..FBh code a blank and the character lead - 80h.
 constexpr uint8_t kBlankPair = 0x80;
 constexpr uint8_t kFirstUnpairable = 0x7C;
+constexpr uint8_t kCaseBit = 0x20;
 // Letters from the most common in English text to the least: the search
 // looks for its least common character.
 constexpr char kCommonFirst[] = "ETAOINSHRDLCUMWFGYPBVKJXQZ";
 constexpr int16_t kOtherCharacterRank = 21;  // between V and K
 
+// Where each kind is read ahead in the search's room, by ReadAheadKind.
+struct ReadAheadRoom {
+  uint16_t at, size;
+};
+constexpr uint16_t kPageEntriesAt = kPageBlockRoom;
+constexpr ReadAheadRoom kReadAheadRooms[] = {
+    {kPageEntriesAt, kPageEntryRoom},
+    {0, kPageBlockRoom},
+    {kPageEntriesAt + kPageEntryRoom, kLinkRecordRoom},
+    {kPageEntriesAt + kPageEntryRoom + kLinkRecordRoom, kLinkTextRoom}};
+
 uint8_t HighByte(uint16_t value) { return static_cast<uint8_t>(value >> 8); }
 uint8_t LowByte(uint16_t value) { return static_cast<uint8_t>(value); }
+
+// Sets the bits in every byte, eight bytes in two instructions: the coded
+// lines of every page the search passes are folded so. The last step may
+// pass over up to 7 bytes after the end, which are put back: behind the page
+// blocks lie the page index entries, read before any block.
+static_assert(kPageEntryRoom >= 8);
+void Fold(uint8_t* bytes, uint16_t length, uint8_t bits) {
+  using Word = uint32_t __attribute__((__may_alias__, __aligned__(1)));
+  const uint32_t wide = bits * 0x01010101u;
+  auto* const end = reinterpret_cast<Word*>(bytes + length);
+  const uint32_t after[2] = {end[0], end[1]};
+  for (auto* words = reinterpret_cast<Word*>(bytes); words < end; words += 2) {
+    words[0] |= wide;
+    words[1] |= wide;
+  }
+  end[0] = after[0];
+  end[1] = after[1];
+}
 
 }  // namespace
 
@@ -48,65 +78,93 @@ void Viewer::ChooseAnchor() {
   }
   // Blanks only: every page is looked at.
   int count = 0;
+  const uint8_t small = LowerCase437(anchor);
   if (anchor != kBlank) {
     anchor_forms_[count++] = anchor;
-    const uint8_t small = LowerCase437(anchor);
     if (small != anchor) anchor_forms_[count++] = small;
   }
   anchor_plain_count_ = static_cast<int16_t>(count);
-  for (int k = 0; k < anchor_plain_count_; ++k) {
-    if (anchor_forms_[k] < kFirstUnpairable) {
-      anchor_forms_[count++] = static_cast<uint8_t>(kBlankPair + anchor_forms_[k]);
-    }
-  }
-  anchor_form_count_ = static_cast<int16_t>(count);
+  // In a coded line the character stands as itself (plain, escaped or as a
+  // run's fill) or paired with the blank before it, 80h above itself; a
+  // letter's two cases differ by 20h. With those bits set in every byte the
+  // forms are one, found in one look.
+  uint8_t fold = anchor < kFirstUnpairable ? kBlankPair : 0;
+  if (small == anchor + kCaseBit) fold = static_cast<uint8_t>(fold | kCaseBit);
+  fold_bits_ = fold;
+  anchor_forms_[2] = static_cast<uint8_t>(anchor | fold);
 }
 
-bool Viewer::MayHoldAnchor(const uint8_t* bytes, uint16_t length, bool coded) const {
-  if (anchor_form_count_ == 0) return true;
-  // In a coded line the character stands as itself (plain, escaped or as a
-  // run's fill) or paired with the blank before it; in a link text, plain.
-  const int forms = coded ? anchor_form_count_ : anchor_plain_count_;
-  for (int k = 0; k < forms; ++k) {
+bool Viewer::MayHoldAnchor(uint8_t* bytes, uint16_t length, bool coded) const {
+  if (anchor_plain_count_ == 0) return true;
+  // Coded lines folded where the forms allow, in place (a page that passes
+  // is read again); a link text holds the character plain.
+  if (coded && fold_bits_ != 0) {
+    Fold(bytes, length, fold_bits_);
+    return memchr(bytes, anchor_forms_[2], length) != nullptr;
+  }
+  for (int k = 0; k < anchor_plain_count_; ++k) {
     if (memchr(bytes, anchor_forms_[k], length) != nullptr) return true;
   }
   return false;
 }
 
-bool Viewer::ReadPageText(int16_t page) {
-  uint8_t entry_bytes[kPageIndexEntrySize] = {};
-  runtime_.ReadAt(
-      kBookFile,
-      header_.page_index_position + static_cast<uint32_t>(page - 1) * kPageIndexEntrySize,
-      entry_bytes, kPageIndexEntrySize);
+uint8_t* Viewer::ReadAhead(ReadAheadKind kind, uint32_t position, uint16_t count) {
+  uint8_t* const bytes = scan_block_ + kReadAheadRooms[kind].at;
+  const uint16_t size = kReadAheadRooms[kind].size;
+  const uint32_t offset = position - read_ahead_start_[kind];
+  if (read_ahead_held_[kind] && offset <= static_cast<uint32_t>(size - count)) {
+    return bytes + offset;
+  }
+  // What a short read does not deliver reads as zero, as on the screen's
+  // side, where every record is zero before its read.
+  const uint16_t delivered = runtime_.ReadAt(kBookFile, position, bytes, size);
+  memset(bytes + delivered, 0, size - delivered);
+  read_ahead_start_[kind] = position;
+  read_ahead_held_[kind] = true;
+  return bytes;
+}
 
-  // The block's parts continue one from another: the record, then the page
-  // links and the line lengths in one read, then all coded lines in one.
-  uint8_t* const block = scan_block_;
-  memset(block, 0, kPageRecordSize);
-  runtime_.ReadAt(kBookFile, DecodePageIndexEntry(entry_bytes).block_position, block,
-                  kPageRecordSize);
+bool Viewer::ReadPageText(int16_t page) {
+  const uint8_t* const entry =
+      ReadAhead(kPageEntries,
+                header_.page_index_position + static_cast<uint32_t>(page - 1) * kPageIndexEntrySize,
+                kPageIndexEntrySize);
+  const uint32_t block_position = DecodePageIndexEntry(entry).block_position;
+
+  // The block's parts continue one from another: the record, the page
+  // links, the line lengths, the coded lines; a block at the format's
+  // limits fits in the room from where it starts.
+  uint8_t* block = ReadAhead(kPageBlocks, block_position, kMaxPageBlock);
   const PageRecord record = DecodePageRecord(block);
   int rows = HighByte(record.window_size);
   if (rows > kMaxRows) rows = kMaxRows;  // clipped as for the screen
   const int columns = LowByte(record.window_size);
   const int links = record.link_count;
-  uint8_t* const page_links = block + kPageRecordSize;
-  uint8_t* const lengths = page_links + static_cast<ptrdiff_t>(links) * kPageLinkRecordSize;
-  uint8_t* const coded = lengths + rows;
-  ReadZeroed(page_links, static_cast<uint16_t>(coded - page_links));
+  const int lengths_at = kPageRecordSize + links * kPageLinkRecordSize;
+  const int coded_at = lengths_at + rows;
   uint16_t coded_size = 0;
-  for (int r = 0; r < rows; ++r) coded_size = static_cast<uint16_t>(coded_size + lengths[r]);
-  ReadZeroed(coded, coded_size);
-  scan_text_at_ = static_cast<int16_t>(coded - block);
+  for (int r = 0; r < rows; ++r) {
+    coded_size = static_cast<uint16_t>(coded_size + block[lengths_at + r]);
+  }
+  scan_text_at_ = static_cast<int16_t>(coded_at);
   scan_row_count_ = static_cast<int16_t>(rows);
   int shown = columns - 1;
   if (shown < 0) shown = 0;
   if (shown > kShownColumns) shown = kShownColumns;
   scan_shown_ = static_cast<int16_t>(shown);
-  if (!MayHoldAnchor(coded, coded_size, true) && !ScanLinks(page_links, links, false)) {
+  if (!MayHoldAnchor(block + coded_at, coded_size, true) &&
+      !ScanLinks(block + kPageRecordSize, links, false)) {
     return false;
   }
+  // The look may have folded the coded lines, and the text is built over
+  // what follows them: the block is read again at the room's start, and
+  // the room is not kept for the next page.
+  DropReadAhead(kPageBlocks);
+  block = ReadAhead(kPageBlocks, block_position, kMaxPageBlock);
+  DropReadAhead(kPageBlocks);
+  const uint8_t* const page_links = block + kPageRecordSize;
+  const uint8_t* const lengths = block + lengths_at;
+  const uint8_t* const coded = block + coded_at;
 
   // The rows as the screen shows them: cut at the window's columns, and at
   // most what the screen can show of a row; then the link texts in them.
@@ -132,9 +190,9 @@ bool Viewer::ScanLinks(const uint8_t* page_links, int links, bool write) {
         DecodePageLinkRecord(page_links + static_cast<ptrdiff_t>(i) * kPageLinkRecordSize);
     if (page_link.link_number == 0) continue;
     LinkRecord link{};
-    uint8_t text[kRowCapacity];
-    const int length = ReadLinkText(page_link.link_number, link, text);
-    may = may || MayHoldAnchor(text, static_cast<uint16_t>(length), false);
+    const uint16_t length = ReadLinkText(page_link.link_number, link);
+    uint8_t* const text = link_text_;
+    may = may || MayHoldAnchor(text, length, false);
     // Placed and cut as on the screen, over the blanks left for them.
     const int link_row = HighByte(page_link.packed_position);
     const int start = LowByte(page_link.packed_position);
@@ -144,13 +202,6 @@ bool Viewer::ScanLinks(const uint8_t* page_links, int links, bool write) {
     }
   }
   return may;
-}
-
-void Viewer::ReadZeroed(uint8_t* record, uint16_t count) {
-  // What a short read does not deliver reads as zero, as on the screen's
-  // side, where every record is zero before its read.
-  const uint16_t delivered = count != 0 ? runtime_.ReadNext(kBookFile, record, count) : 0;
-  memset(record + delivered, 0, count - delivered);
 }
 
 int16_t Viewer::BuildText(int16_t mark_start, int16_t mark_end) {

@@ -138,6 +138,8 @@ void Viewer::FindNext(int16_t past_hit) {
   const int16_t count = header_.page_count;
   if (count < 1) return;
   ChooseAnchor();
+  // The index may have used the search's room.
+  DropReadAhead(kPageBlocks);
   int16_t page = CurrentPage > 0 ? CurrentPage : 1;  // from the index: from page 1
   int16_t from = page == hit_page_ ? static_cast<int16_t>(hit_start_ + past_hit) : 0;
   bool wrapped = false;

@@ -34,6 +34,18 @@ inline constexpr uint16_t kMaxPageBlock =
     kPageRecordSize + kMaxPageLinks * kPageLinkRecordSize + kMaxRows + kMaxRows * kMaxCodedLine;
 // Cells a search hit can mark on the screen.
 inline constexpr uint16_t kMarkCapacity = 4 * kScreenColumns;
+// Bytes the search reads beyond a page block at the format's limits, so
+// that one read brings the blocks of several pages.
+inline constexpr uint16_t kReadAhead = 4096;
+// The search's room: the page blocks read ahead, then the page index
+// entries, the link records and the link texts read ahead. Each part is
+// written (read or zeroed) before it is looked at.
+inline constexpr uint16_t kPageBlockRoom = kMaxPageBlock + kReadAhead;
+inline constexpr uint16_t kPageEntryRoom = 32 * kPageIndexEntrySize;
+inline constexpr uint16_t kLinkRecordRoom = 32 * kLinkRecordSize;
+inline constexpr uint16_t kLinkTextRoom = 2 * kRowCapacity;
+inline constexpr uint16_t kSearchRoom =
+    kPageBlockRoom + kPageEntryRoom + kLinkRecordRoom + kLinkTextRoom;
 
 // The program's initialised NameRecord (book/name_record.h). The authoring
 // tool patches it in the program file, so it is read through a volatile
@@ -67,6 +79,12 @@ struct HistoryEntry {
   int16_t page;
   int16_t link;
 };
+
+// Bytes of the book read ahead of need, of four kinds: what one read
+// brought from a start on (zero past the file's end), held until it is
+// dropped, so that records lying one after another cost one DOS read
+// between them.
+enum ReadAheadKind : uint8_t { kPageEntries, kPageBlocks, kLinkRecords, kLinkTexts };
 
 // One row's run of cells that a search hit marks.
 struct MarkedCells {
@@ -194,14 +212,17 @@ class Viewer {
   void ShowMessage(const uint8_t* label, int16_t label_length);
   void MarkHit(int16_t start);
   KeyCode PromptInput();
-  uint16_t ReadLinkText(uint16_t link_number, LinkRecord& record, uint8_t* text);
+  // The link's record, and the length of its text (cut at kRowCapacity),
+  // left at link_text_ where it was read ahead until the next link is read.
+  uint16_t ReadLinkText(uint16_t link_number, LinkRecord& record);
   bool ReadPageText(int16_t page);
-  void ReadZeroed(uint8_t* record, uint16_t count);
+  uint8_t* ReadAhead(ReadAheadKind kind, uint32_t position, uint16_t count);
+  void DropReadAhead(ReadAheadKind kind) { read_ahead_held_[kind] = false; }
   bool ScanLinks(const uint8_t* page_links, int links, bool write);
   int16_t BuildText(int16_t mark_start, int16_t mark_end);
   int16_t FindInText(int16_t length, int16_t from) const;
   void ChooseAnchor();
-  bool MayHoldAnchor(const uint8_t* bytes, uint16_t length, bool coded) const;
+  bool MayHoldAnchor(uint8_t* bytes, uint16_t length, bool coded) const;
   bool CheckTitleOrder();
   void SortTitles();
   int16_t TitlePage(int16_t entry);
@@ -225,11 +246,17 @@ class Viewer {
   // need a closer look.
   int16_t search_length_ = 0, query_length_ = 0;
   int16_t hit_page_ = 0, hit_start_ = 0;
-  uint8_t anchor_forms_[4] = {};  // as stored in text, then paired with a blank
-  int16_t anchor_form_count_ = 0, anchor_plain_count_ = 0;
+  // The anchor's cases as stored in text, then its one form in coded lines
+  // folded by fold_bits_ (none: the coded lines are looked through for
+  // each case).
+  uint8_t anchor_forms_[3] = {};
+  int16_t anchor_plain_count_ = 0;
+  uint8_t fold_bits_;  // set with the anchor
   int16_t scan_row_count_ = 0, scan_shown_ = 0, scan_text_at_ = 0;
   int16_t mark_count_ = 0;
   bool bottom_row_saved_ = false;
+  // Whether each kind read ahead holds its bytes.
+  bool read_ahead_held_[4] = {};
   // The title index: whether the book's title order was checked and held
   // up; when it did not, the viewer's own order of the pages (kept in the
   // search's block room, so made again after a search).
@@ -253,8 +280,16 @@ class Viewer {
   uint8_t query_[kSearchCapacity] = {};
   // What the search read of a page, apart from the page on the screen: the
   // block as stored (then its text in the room the coded lines leave), and
-  // the rows as shown with the link texts written in.
-  uint8_t scan_block_[kMaxPageBlock] = {};
+  // the rows as shown with the link texts written in; the blocks read after
+  // it behind it, then the other kinds read ahead (kSearchRoom).
+  uint8_t scan_block_[kSearchRoom];
+  // What the search reads of the page index, the page blocks (in the
+  // search's room), the link table and the link texts. The bytes are read
+  // before they are looked at, so they start out as they are.
+  // Where each kind's bytes start in the book; the link text last read (set
+  // before it is used).
+  uint32_t read_ahead_start_[4] = {};
+  uint8_t* link_text_;
   uint8_t scan_rows_[kMaxRows][kShownColumns] = {};
   // Until the next key: the hit's cells as they were, and the bottom row
   // under a message.
