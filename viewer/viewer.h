@@ -137,6 +137,8 @@ class Viewer {
   void ClearFindings();
   void ShowTitleIndex();
   void ShowIndexPage();
+  // The title index's pages, while it is shown ("Index (k/n)": n).
+  int16_t IndexPageCount() const;
 
   // Input events.
   KeyCode NextInput();
@@ -229,7 +231,6 @@ class Viewer {
   uint16_t ReadTitle(int16_t page, uint8_t* out, uint16_t capacity);
   int16_t TitleCount() const;
   int16_t IndexRows() const;
-  int16_t IndexPageCount() const;
 
   Pc& pc_;
   StartupOptions options_;

@@ -128,7 +128,7 @@ int RunViewerInTerminal(const char* program_file, const char* command_tail) {
     [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, message.data(), message.size());
   } else {
     exit_code = RunViewerInSession(pc, session, [&session, program_file](const Viewer* viewer) {
-      session.FollowTitles(viewer != nullptr ? &viewer->CurrentPage : nullptr, program_file);
+      session.FollowTitles(viewer, program_file);
     });
   }
   SignalWatch::Release();

@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -55,9 +56,9 @@ TerminalSession::~TerminalSession() {
   if (book_fd_ >= 0) close(book_fd_);
 }
 
-void TerminalSession::FollowTitles(const int16_t* current_page, const char* program_file) {
-  current_page_ = current_page;
-  if (current_page != nullptr) program_file_ = program_file;
+void TerminalSession::FollowTitles(const Viewer* viewer, const char* program_file) {
+  viewer_ = viewer;
+  if (viewer != nullptr) program_file_ = program_file;
 }
 
 bool TerminalSession::OpenBookForTitles() {
@@ -74,21 +75,22 @@ bool TerminalSession::OpenBookForTitles() {
 void TerminalSession::SetCodePage(const CodePage& code_page) {
   renderer_.SetCodePage(code_page);
   decoder_.SetCodePage(code_page);
-  titled_page_ = -1;  // the title again, in the new glyphs
+  titled_page_ = kNoTitle;  // the title again, in the new glyphs
 }
 
 void TerminalSession::AppendTitle(ByteBuffer& out) {
-  if (!titles_ || current_page_ == nullptr || *current_page_ == titled_page_) return;
-  titled_page_ = *current_page_;
-  const BookBytes book{book_size_,
-                       [](void* context, uint64_t position, uint8_t* bytes, size_t count) {
-                         const int fd = *static_cast<int*>(context);
-                         return pread(fd, bytes, count, static_cast<off_t>(position)) ==
-                                static_cast<ssize_t>(count);
-                       },
-                       &book_fd_};
+  if (!titles_ || viewer_ == nullptr || viewer_->CurrentPage == titled_page_) return;
+  titled_page_ = viewer_->CurrentPage;
   uint8_t title[256];
-  const size_t length = ReadPageTitle(book, titled_page_, title, sizeof title);
+  size_t length = 0;
+  if (titled_page_ < 0) {
+    // The title index, named as on its frame.
+    const int written = snprintf(reinterpret_cast<char*>(title), sizeof title, "Index (%d/%d)",
+                                 -titled_page_, viewer_->IndexPageCount());
+    length = written > 0 ? static_cast<size_t>(written) : 0;
+  } else {
+    length = ReadBookTitle(titled_page_, title, sizeof title);
+  }
   // OSC 2: the title's glyphs, which hold no control character.
   out += "\x1b]2;";
   for (size_t i = 0; i < length; ++i) {
@@ -96,6 +98,17 @@ void TerminalSession::AppendTitle(ByteBuffer& out) {
     out.append(glyph.bytes, glyph.length);
   }
   out += "\x1b\\";
+}
+
+size_t TerminalSession::ReadBookTitle(int page, uint8_t* title, size_t capacity) {
+  const BookBytes book{book_size_,
+                       [](void* context, uint64_t position, uint8_t* bytes, size_t count) {
+                         const int fd = *static_cast<int*>(context);
+                         return pread(fd, bytes, count, static_cast<off_t>(position)) ==
+                                static_cast<ssize_t>(count);
+                       },
+                       &book_fd_};
+  return ReadPageTitle(book, page, title, capacity);
 }
 
 void TerminalSession::ReadSize() {

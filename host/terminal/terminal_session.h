@@ -10,6 +10,7 @@
 #include "host/terminal/terminal_mode.h"
 #include "pc/simulated/plain_vector.h"
 #include "pc/simulated/simulated_pc.h"
+#include "viewer/viewer.h"
 
 namespace leafwell {
 
@@ -33,9 +34,10 @@ class TerminalSession {
   // first idle, drawing nothing.
   bool has_terminal() const { return has_terminal_; }
   void Idle();
-  // The window title follows the page on screen: current_page is the
-  // viewer's, program_file holds the book. Null stops following.
-  void FollowTitles(const int16_t* current_page, const char* program_file);
+  // The window title follows the page on screen, or the title index's page
+  // as its frame names it: program_file holds the book. Null stops
+  // following.
+  void FollowTitles(const Viewer* viewer, const char* program_file);
   void Bell();
   // The book's text is in another code page (a book rebuilt while shown):
   // its glyphs on the screen and in the title, typed letters as its bytes.
@@ -79,15 +81,20 @@ class TerminalSession {
   bool synchronizable_ = false;     // it knows synchronized output
   bool sync_ = false;               // frames are written between the marks
   bool titles_ = false;             // the terminal takes window titles
-  const int16_t* current_page_ = nullptr;
+  const Viewer* viewer_ = nullptr;
   // Opens the program file for the titles once; false when it cannot.
   bool OpenBookForTitles();
   const char* program_file_ = nullptr;  // holds the book, for the titles
   int book_fd_ = -1;                    // the program file once opened
   uint64_t book_size_ = 0;
-  int titled_page_ = -1;  // the page the window title shows
+  // The page the window title shows (minus an index page's number), or
+  // none yet.
+  static constexpr int kNoTitle = -0x10000;
+  int titled_page_ = kNoTitle;
   // Appends the window title of the page on screen when it changed.
   void AppendTitle(ByteBuffer& out);
+  // A book page's title, read from the program file.
+  size_t ReadBookTitle(int page, uint8_t* title, size_t capacity);
   int columns_ = 0, rows_ = 0;  // the terminal's size, as last read
   ByteBuffer printed_;
   ByteBuffer frame_;

@@ -507,6 +507,19 @@ TEST_F(TerminalProgramTest, WindowTitleFollowsThePageAndTheUsersComesBack) {
   ASSERT_TRUE(program.PumpUntil([&] {
     return program.output().find("\x1b]2;Page 2\x1b\\") != std::string::npos;
   })) << "the title did not follow the page";
+  // The title index is named as its frame names it, and Enter there opens
+  // the page again (the index opens at its title).
+  program.Send("\x1bOP");
+  ExpectPageWith(program, "Index (1/1)");
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.output().find("\x1b]2;Index (1/1)\x1b\\") != std::string::npos;
+  })) << "no title for the index";
+  program.Send("\r");
+  ExpectPageWith(program, "This is page 2 ");
+  ASSERT_TRUE(program.PumpUntil([&] {
+    return program.output().rfind("\x1b]2;Page 2\x1b\\") >
+           program.output().find("\x1b]2;Index (1/1)\x1b\\");
+  })) << "the title did not come back from the index";
   program.Send("\x1b[27u");
   int status = 0;
   ASSERT_TRUE(program.WaitStatus(status));
