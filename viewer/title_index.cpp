@@ -74,6 +74,12 @@ bool Viewer::CheckTitleOrder() {
 }
 
 int16_t Viewer::TitlePage(int16_t entry) {
+  // Checked at the first title asked for, however the index was reached (a
+  // web page's history opens an index page directly).
+  if (!order_checked_) {
+    order_damaged_ = !CheckTitleOrder();
+    order_checked_ = true;
+  }
   if (order_damaged_) {
     if (!order_sorted_) SortTitles();
     return static_cast<int16_t>(ReadU16At(scan_block_, entry) + 1);
@@ -141,10 +147,6 @@ int16_t Viewer::IndexPageCount() const {
 
 void Viewer::ShowTitleIndex() {
   if (TitleCount() < 1) return;
-  if (!order_checked_) {
-    order_damaged_ = !CheckTitleOrder();
-    order_checked_ = true;
-  }
   // The index opens at the title of the page it was asked from.
   int16_t entry = 0;
   while (entry < TitleCount() && TitlePage(entry) != CurrentPage) ++entry;

@@ -270,24 +270,29 @@
 
   // --- Addresses ---
   // Every page the reader stands on is an entry of the browser's history,
-  // #page-N in the location, with the viewer's own history in its state: the
+  // #page-N in the location (#index-N on the title index's page N), with the
+  // viewer's own history in its state: the
   // viewer's forward moves add entries, its going back goes back one, and
   // the browser's Back and Forward (or an address typed) take the viewer to
   // the entry's place. A reload stays there.
 
-  const kHashPattern = /^#page-([1-9][0-9]{0,4})$/;
+  const kHashPattern = /^#(page|index)-([1-9][0-9]{0,4})$/;
   const kLastPage = 32767;
   let here = null;       // where the viewer stands: {page, link, history}
   let entry = null;      // the current entry's place, with its index among ours
   let traversing = false;  // our own history.back() is under way
   let linkTimer = 0;
 
-  // The page an address names, or 0 (strictly #page-N, N from 1).
+  // The page an address names, minus the number of a page of the title
+  // index, or 0 (strictly #page-N or #index-N, N from 1).
   function pageOfHash(hash) {
     const match = kHashPattern.exec(hash);
-    const page = match ? Number(match[1]) : 0;
-    return page <= kLastPage ? page : 0;
+    const number = match ? Number(match[2]) : 0;
+    if (number > kLastPage) return 0;
+    return match && match[1] === 'index' ? -number : number;
   }
+
+  const hashOfPage = (page) => (page < 0 ? '#index-' + -page : '#page-' + page);
 
   const samePairs = (a, b) => a.length === b.length &&
       a.every((pair, i) => pair[0] === b[i][0] && pair[1] === b[i][1]);
@@ -295,7 +300,7 @@
   function record(place, index, push) {
     clearTimeout(linkTimer);
     const state = {leafwell: {page: place.page, link: place.link, history: place.history, index}};
-    const hash = '#page-' + place.page;
+    const hash = hashOfPage(place.page);
     try {
       if (push) history.pushState(state, '', hash);
       else history.replaceState(state, '', hash);

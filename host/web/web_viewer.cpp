@@ -320,7 +320,16 @@ EMSCRIPTEN_KEEPALIVE void leafwell_run(int mouse_switch, int mono, int from_plac
   // The program's run, entered at a place as `leafbook render --page` does.
   if (viewer->StartUp()) {
     if (from_place) TakeHistory(*viewer, session.place);
+    // A page of the title index (a reload there) is shown once the screen
+    // is ready, over page 1, as going to that place shows it.
+    const int16_t index_page = viewer->CurrentPage < 0 ? viewer->CurrentPage : 0;
+    if (index_page != 0) viewer->CurrentPage = 1;
     viewer->PrepareScreen();
+    if (index_page != 0) {
+      viewer->CurrentPage = index_page;
+      viewer->CurrentLink = 1;
+      viewer->ShowIndexPage();
+    }
     if (from_place) TakeLink(*viewer, session.place);
     viewer->NavigationLoop();
     viewer->Leave();

@@ -627,6 +627,22 @@ describe('addresses', () => {
     await page.close();
   });
 
+  test('the title index has addresses of its own, and a reload there stays there', async () => {
+    const page = await openBook('links');
+    await press(page, 'F1');
+    await press(page, 'ArrowDown');
+    assert.equal(await hash(page), '#index-1');
+    // The entry learns the selected link once the reader pauses.
+    await page.waitForTimeout(800);
+    await page.reload();
+    await ready(page);
+    assert.equal(await cells(page), render(books.links, 'F1 Down'));
+    await press(page, 'PageUp');
+    assert.equal(await cells(page), render(books.links, 'F1 Down PgUp'));
+    assert.equal(await hash(page), '#page-1');
+    await page.close();
+  });
+
   test('an address typed goes there as a link does, and Back returns', async () => {
     const page = await openBook('links');
     await step(page, () => page.evaluate(() => { location.hash = '#page-2'; }));
