@@ -50,9 +50,10 @@ static_assert(kPageEntryRoom >= 8);
 void Fold(uint8_t* bytes, uint16_t length, uint8_t bits) {
   using Word = uint32_t __attribute__((__may_alias__, __aligned__(1)));
   const uint32_t wide = bits * 0x01010101u;
-  auto* const end = reinterpret_cast<Word*>(bytes + length);
+  // Word* throughout (not auto*), so that the words keep their alignment of 1.
+  Word* const end = reinterpret_cast<Word*>(bytes + length);
   const uint32_t after[2] = {end[0], end[1]};
-  for (auto* words = reinterpret_cast<Word*>(bytes); words < end; words += 2) {
+  for (Word* words = reinterpret_cast<Word*>(bytes); words < end; words += 2) {
     words[0] |= wide;
     words[1] |= wide;
   }
