@@ -3,7 +3,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -56,6 +55,23 @@ TerminalSession::~TerminalSession() {
   if (book_fd_ >= 0) close(book_fd_);
 }
 
+namespace {
+
+// Writes a number's decimal digits (without printf, which the static
+// program would carry for this alone); returns how many.
+size_t PutDecimal(uint8_t* out, int value) {
+  uint8_t digits[12];
+  size_t count = 0;
+  do {
+    digits[count++] = static_cast<uint8_t>('0' + value % 10);
+    value /= 10;
+  } while (value > 0 && count < sizeof digits);
+  for (size_t i = 0; i < count; ++i) out[i] = digits[count - 1 - i];
+  return count;
+}
+
+}  // namespace
+
 void TerminalSession::FollowTitles(const Viewer* viewer, const char* program_file) {
   viewer_ = viewer;
   if (viewer != nullptr) program_file_ = program_file;
@@ -85,9 +101,13 @@ void TerminalSession::AppendTitle(ByteBuffer& out) {
   size_t length = 0;
   if (titled_page_ < 0) {
     // The title index, named as on its frame.
-    const int written = snprintf(reinterpret_cast<char*>(title), sizeof title, "Index (%d/%d)",
-                                 -titled_page_, viewer_->IndexPageCount());
-    length = written > 0 ? static_cast<size_t>(written) : 0;
+    static constexpr char kLabel[] = "Index (";
+    memcpy(title, kLabel, sizeof kLabel - 1);
+    length = sizeof kLabel - 1;
+    length += PutDecimal(title + length, -titled_page_);
+    title[length++] = '/';
+    length += PutDecimal(title + length, viewer_->IndexPageCount());
+    title[length++] = ')';
   } else {
     length = ReadBookTitle(titled_page_, title, sizeof title);
   }
