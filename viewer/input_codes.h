@@ -53,6 +53,9 @@ inline constexpr KeyCode kPageDown =
 // characters from ':' to '@', and the letters, which arrive upper-cased.
 inline constexpr KeyCode kFirstSearchKey = '0';
 inline constexpr KeyCode kLastSearchKey = 'Z';
+// The characters from 80h up (the accented and other letters of the book's
+// code page, typed as its bytes) search the links too, byte for byte.
+inline constexpr KeyCode kFirstHighSearchKey = 0x80;
 
 }  // namespace key_code
 

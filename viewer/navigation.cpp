@@ -161,7 +161,11 @@ void Viewer::ActOn(KeyCode key) {
       if (CurrentPage > 0) ShowTitleIndex();
       return;
     default:
-      if (key >= key_code::kFirstSearchKey && key <= key_code::kLastSearchKey) SearchLetter(key);
+      // A character code is at most FFh, so the high range needs no end.
+      if (key >= key_code::kFirstSearchKey &&
+          (key <= key_code::kLastSearchKey || key >= key_code::kFirstHighSearchKey)) {
+        SearchLetter(key);
+      }
       return;
   }
 }

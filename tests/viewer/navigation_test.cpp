@@ -87,6 +87,17 @@ TEST(NavigationTest, LetterSearchGoesToTheNextLinkWithThatFirstLetter) {
   EXPECT_EQ(LinksAfterEachEvent(result), (Links{3, 1, 3, 2, 2, 4, 4, 6, 7}));
 }
 
+TEST(NavigationTest, CharactersBeyondAsciiFindLinksByTheirFirstByte) {
+  // Code page 866's capital and small zhe (86h, A6h) and 437's e acute
+  // (82h): each key finds the links that start with its own byte.
+  const RunResult result = Session(MakeBook({PageWithLinks({"\x86one", "\xA6two", "\x82three",
+                                                            "\x86"
+                                                            "four",
+                                                            "plain"})}),
+                                   "key:86:00 key:86:00 key:A6:00 key:82:00 key:FF:00");
+  EXPECT_EQ(LinksAfterEachEvent(result), (Links{4, 1, 2, 3, 3}));
+}
+
 TEST(NavigationTest, VerticalMovesPickTheNearestLinkInScanOrder) {
   struct Case {
     const char* name;
