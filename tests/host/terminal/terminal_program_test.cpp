@@ -806,7 +806,8 @@ TEST_F(TerminalProgramTest, ACyrillicBookIsShownAndTypedInItsOwnLetters) {
       " \x91\xEA\xA5\xE8\xEC \xA6\xA5 \xA5\xE9\xF1",                   // Съешь же ещё
       " \x01\x98\xA8\xE0\xAE\xAA\xA0\xEF\x01 \xCD\xCD \xB0\xB1 \xFC",  // *Широкая* ══ ░▒ №
   };
-  page.links = {{4, 2, 1, "\x84\xA0\xAB\xA5\xA5"}};  // Далее
+  page.links = {{4, 2, 1, "\x84\xA0\xAB\xA5\xA5"},    // Далее
+                {4, 20, 1, "\x8D\xA0\xA7\xA0\xA4"}};  // Назад
   book.pages = {page};
   WriteProgramWithBook(LEAFWELL_PROGRAM, book_, book, {});
   page_ = FindCodePage(866);
@@ -827,6 +828,20 @@ TEST_F(TerminalProgramTest, ACyrillicBookIsShownAndTypedInItsOwnLetters) {
       {"a Latin letter", "q", 'q', 0x10},
   };
   ExpectEachKeyReachesThePc(program, cases);
+
+  // A Cyrillic letter selects the link that begins with it: the cursor
+  // goes from the first link to the second, 18 columns on, and back.
+  const std::optional<Dump> first = ReadDump(dump_);
+  ASSERT_TRUE(first);
+  for (const auto& [letter, column] : {std::pair{"\u041D", first->cursor_column + 18},
+                                       std::pair{"\u0414", first->cursor_column}}) {
+    SCOPED_TRACE(letter);
+    program.Send(letter);
+    EXPECT_TRUE(program.PumpUntil([&, column = column] {
+      const std::optional<Dump> dump = ReadDump(dump_);
+      return dump && dump->cursor_row == first->cursor_row && dump->cursor_column == column;
+    })) << "the cursor did not move to the link";
+  }
 }
 
 TEST_F(TerminalProgramTest, MouseSwitchOffLeavesTheTerminalsMouseAlone) {
