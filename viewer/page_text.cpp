@@ -48,17 +48,20 @@ uint8_t LowByte(uint16_t value) { return static_cast<uint8_t>(value); }
 // blocks lie the page index entries, read before any block.
 static_assert(kPageEntryRoom >= 8);
 void Fold(uint8_t* bytes, uint16_t length, uint8_t bits) {
-  using Word = uint32_t __attribute__((__may_alias__, __aligned__(1)));
+  // A packed word: every compiler takes it as unaligned (a typedef's lower
+  // alignment is lost through a pointer by some), and x86 loads it as one.
+  struct __attribute__((__packed__, __may_alias__)) Word {
+    uint32_t bits;
+  };
   const uint32_t wide = bits * 0x01010101u;
-  // Word* throughout (not auto*), so that the words keep their alignment of 1.
   Word* const end = reinterpret_cast<Word*>(bytes + length);
-  const uint32_t after[2] = {end[0], end[1]};
+  const uint32_t after[2] = {end[0].bits, end[1].bits};
   for (Word* words = reinterpret_cast<Word*>(bytes); words < end; words += 2) {
-    words[0] |= wide;
-    words[1] |= wide;
+    words[0].bits |= wide;
+    words[1].bits |= wide;
   }
-  end[0] = after[0];
-  end[1] = after[1];
+  end[0].bits = after[0];
+  end[1].bits = after[1];
 }
 
 }  // namespace
