@@ -32,8 +32,10 @@ class Watch : public RunsLeafbook {
     options.env = {"TMPDIR=" + scratch_.File("")};
     program_ = std::make_unique<PtyProgram>(options);
   }
-  bool Shows(const std::string& text) {
-    return program_->PumpUntil([&] { return ScreenHas(program_->terminal(), text); });
+  // Waits for a screen, not a deadline: a build under the sanitizers on a
+  // loaded machine of two cores may take seconds, so the wait is long.
+  bool Shows(const std::string& text, int timeout_ms = 20000) {
+    return program_->PumpUntil([&] { return ScreenHas(program_->terminal(), text); }, timeout_ms);
   }
   void Leave() {
     program_->Send("\x1b");
@@ -125,8 +127,10 @@ TEST_F(Watch, ASecondWriteDuringTheBuildIsShown) {
     usleep(30 * 1000);  // within the build of the first write
     folder_.Write("two.book", TwoPages(save) + tail);
     program_->Send("\r");
-    ASSERT_TRUE(Shows("Second, version " + std::to_string(save) + ".")) << save << "\n"
-                                                                        << program_->output();
+    // Two builds of the large book in turn, the second after the first ends.
+    ASSERT_TRUE(Shows("Second, version " + std::to_string(save) + ".", 60000))
+        << save << "\n"
+        << program_->output();
     program_->Send("\x1b[5~");  // Page Up: back to the first page
     ASSERT_TRUE(Shows("The first page"));
     EXPECT_FALSE(ScreenHas(program_->terminal(), "error:")) << save;
