@@ -657,6 +657,8 @@
         await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
       }
     }
+    // The heading until the viewer shows a page, after the first screen.
+    if (!announce.textContent) announce.textContent = 'Leafwell';
     await documentRead();
     const data = JSON.parse(document.getElementById('leafwell-book').textContent);
     if (!data.book || !look.font || !look.palette) {
