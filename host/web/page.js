@@ -5,7 +5,8 @@
 // compose_page.mjs puts it in the page's first script, and the packed
 // emscripten module (LEAFWELL_MODULE, which defines LeafwellViewer) and
 // WebAssembly (LEAFWELL_WASM) in its last; page.js reads those once the
-// document has been read.
+// document has been read. The cells become pixels in the cell painter
+// (cell_painter.cpp), whose WebAssembly stands in front of this script.
 'use strict';
 (() => {
   const kColumns = 80, kRows = 25, kGlyphWidth = 8, kGlyphHeight = 16;
@@ -30,16 +31,16 @@
   picture.width = kWidth;
   picture.height = kHeight;
   const pictureContext = picture.getContext('2d');
-  const image = pictureContext.createImageData(kWidth, kHeight);
-  const pixels = new Uint32Array(image.data.buffer);
   let factor = 1;  // canvas pixels per font pixel
 
-  let font = null;       // 256 glyphs of 16 rows, bit 7 leftmost
-  let palette = null;    // 16 colours as canvas pixels
-  let colours = null;    // the same as CSS colours
+  // The cell painter's exports, and in its memory the picture's pixels (as
+  // ImageData) and the cells to paint.
+  let painter = null;
+  let image = null;
+  let painterCells = null;
+  let paintAll = true;   // every cell, at the first drawing
+  let colours = null;    // the palette as CSS colours
   let frame = null;      // what present() was last given
-  let drawn = new Uint16Array(kColumns * kRows);  // cells as on the canvas
-  let drawnPhase = new Uint8Array(kColumns * kRows);
   let blinkOn = true;
   let shownPage = -1;
 
@@ -76,60 +77,29 @@
 
   // --- The screen ---
 
-  // Cells as drawn, 16 rows of 8 pixels, by cell and blink phase: a screen
-  // is mostly a few kinds of cell (the shade, blanks in a window's colours),
-  // so most cells are copied, not drawn pixel by pixel.
-  let drawnCells = new Map();
-
-  function cellRows(cell) {
-    const attribute = cell >> 8;
-    // Bit 7 blinks: the background has only bits 4-6, and the character
-    // shows in the blink's on phase.
-    const blinks = (attribute & 0x80) !== 0;
-    const key = blinks && !blinkOn ? cell | 0x10000 : cell;
-    let rows = drawnCells.get(key);
-    if (rows) return rows;
-    const background = palette[blinks ? attribute >> 4 & 7 : attribute >> 4];
-    const foreground = blinks && !blinkOn ? background : palette[attribute & 15];
-    const block = new Uint32Array(kGlyphWidth * kGlyphHeight);
-    const glyph = (cell & 0xFF) * kGlyphHeight;
-    rows = [];
-    for (let y = 0; y < kGlyphHeight; ++y) {
-      const bits = font[glyph + y];
-      for (let x = 0; x < kGlyphWidth; ++x) {
-        block[y * kGlyphWidth + x] = bits & (0x80 >> x) ? foreground : background;
-      }
-      rows.push(block.subarray(y * kGlyphWidth, (y + 1) * kGlyphWidth));
-    }
-    if (drawnCells.size >= 4096) drawnCells.clear();
-    drawnCells.set(key, rows);
-    return rows;
-  }
-
-  function drawCell(index, cell) {
-    const rows = cellRows(cell);
-    let at = Math.floor(index / kColumns) * kGlyphHeight * kWidth + (index % kColumns) * kGlyphWidth;
-    for (let y = 0; y < kGlyphHeight; ++y, at += kWidth) pixels.set(rows[y], at);
+  // The cell painter, compiled at once (it is small), with the book's font
+  // (256 glyphs of 16 rows, bit 7 leftmost) and palette (16 RGB colours).
+  function startPainter(font, palette) {
+    const bytes = decodeBase64(document.getElementById('leafwell-painter').textContent);
+    painter = new WebAssembly.Instance(new WebAssembly.Module(bytes)).exports;
+    painter._initialize();  // a reactor module's start
+    const memory = painter.memory.buffer;
+    image = new ImageData(new Uint8ClampedArray(memory, painter.pixels(), kWidth * kHeight * 4),
+                          kWidth, kHeight);
+    painterCells = new Uint16Array(memory, painter.cells(), kColumns * kRows);
+    new Uint8Array(memory, painter.font(), 256 * kGlyphHeight).set(font);
+    new Uint32Array(memory, painter.palette(), 16).set(palette.map(pixelOf));
+    colours = palette.map((rgb) => '#' + rgb.toString(16).padStart(6, '0'));
   }
 
   // Draws the cells that changed since the last drawing (or whose blink
   // phase did), as one rectangle.
   function draw(cells) {
-    let top = kRows, bottom = -1, left = kColumns, right = -1;
-    const phase = blinkOn ? 1 : 0;
-    for (let i = 0; i < cells.length; ++i) {
-      const cell = cells[i];
-      if (cell === drawn[i] && ((cell & 0x8000) === 0 || drawnPhase[i] === phase)) continue;
-      drawCell(i, cell);
-      drawn[i] = cell;
-      drawnPhase[i] = phase;
-      const row = Math.floor(i / kColumns), column = i % kColumns;
-      top = Math.min(top, row);
-      bottom = Math.max(bottom, row);
-      left = Math.min(left, column);
-      right = Math.max(right, column);
-    }
-    if (bottom < 0) return;
+    painterCells.set(cells);
+    const all = paintAll;
+    paintAll = false;
+    if (!painter.paint(all ? 1 : 0, blinkOn ? 1 : 0)) return;
+    const [left, top, right, bottom] = new Int32Array(painter.memory.buffer, painter.changed(), 4);
     copy(left * kGlyphWidth, top * kGlyphHeight, (right - left + 1) * kGlyphWidth,
          (bottom - top + 1) * kGlyphHeight);
   }
@@ -644,10 +614,7 @@
     fit();
     const mono = new URLSearchParams(location.search).has('mono') ? 1 : 0;
     if (look.font && look.palette) {
-      font = decodeBase64(look.font);
-      palette = look.palette.map(pixelOf);
-      drawnCells = new Map();
-      colours = look.palette.map((rgb) => '#' + rgb.toString(16).padStart(6, '0'));
+      startPainter(decodeBase64(look.font), look.palette);
       // The screen the viewer opens on, as export found it, drawn before the
       // viewer has started (where it opens on it: not at another place, not
       // with ?mono); the viewer's own first frame then changes nothing. The
@@ -662,9 +629,6 @@
     await documentRead();
     const data = JSON.parse(document.getElementById('leafwell-book').textContent);
     if (!data.book || !look.font || !look.palette) {
-      font = new Uint8Array(256 * kGlyphHeight);
-      palette = [pixelOf(0), pixelOf(0xAAAAAA)];
-      colours = [];
       textBox.textContent = 'This page holds no book: leafbook export web BOOK -o FILE.html ' +
           'makes one that does.';
       broken = true;
@@ -737,7 +701,7 @@
 
   setInterval(() => {
     blinkOn = !blinkOn;
-    if (frame && palette && !document.hidden) draw(frame.shown);
+    if (frame && painter && !document.hidden) draw(frame.shown);
   }, kBlinkMilliseconds / 2);
 
   start().catch((error) => {
