@@ -32,6 +32,8 @@
   picture.height = kHeight;
   const pictureContext = picture.getContext('2d');
   let factor = 1;  // canvas pixels per font pixel
+  // The canvas's size on the page in CSS pixels, as fit() sets it.
+  let shownWidth = kWidth, shownHeight = kHeight;
 
   // The cell painter's exports, and in its memory the picture's pixels (as
   // ImageData) and the cells to paint.
@@ -104,10 +106,17 @@
          (bottom - top + 1) * kGlyphHeight);
   }
 
-  // A rectangle of the picture onto the canvas, each font pixel a square of
-  // whole canvas pixels.
+  // A rectangle of the painter's pixels into the picture and onto the
+  // canvas, each font pixel a square of whole canvas pixels. At one canvas
+  // pixel per font pixel the canvas takes the pixels as the picture does:
+  // drawing the picture onto it would have the browser copy the whole
+  // picture at its next change (most of a key's time).
   function copy(x, y, width, height) {
     pictureContext.putImageData(image, 0, 0, x, y, width, height);
+    if (factor === 1) {
+      context.putImageData(image, 0, 0, x, y, width, height);
+      return;
+    }
     context.drawImage(picture, x, y, width, height, x * factor, y * factor, width * factor,
                       height * factor);
   }
@@ -143,8 +152,10 @@
     // Sizes and offsets in whole device pixels, so a sharp canvas maps one
     // to one onto the display.
     const width = Math.floor(kWidth * scale), height = Math.floor(kHeight * scale);
-    canvas.style.width = width / ratio + 'px';
-    canvas.style.height = height / ratio + 'px';
+    shownWidth = width / ratio;
+    shownHeight = height / ratio;
+    canvas.style.width = shownWidth + 'px';
+    canvas.style.height = shownHeight + 'px';
     canvas.classList.toggle('smooth', !sharp);
     overflows = width > viewWidth * ratio || height > viewHeight * ratio;
     main.style.marginLeft = Math.max(0, Math.floor((viewWidth * ratio - width) / 2)) / ratio + 'px';
@@ -201,9 +212,9 @@
       cursorBox.hidden = true;
       return;
     }
-    const box = canvas.getBoundingClientRect();
-    const cellWidth = box.width / kColumns;
-    const line = box.height / kRows / kGlyphHeight;  // one of the 16 lines, in CSS pixels
+    // Sizes as set, not as laid out: a key's frame then lays out nothing.
+    const cellWidth = shownWidth / kColumns;
+    const line = shownHeight / kRows / kGlyphHeight;  // one of the 16 lines, in CSS pixels
     const first = Math.min(start * 2 + 1, kGlyphHeight - 1);
     const last = Math.max(first, Math.min(end * 2, kGlyphHeight - 1));
     const cell = frame.shown[cursor.row * kColumns + cursor.column];
