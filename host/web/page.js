@@ -60,6 +60,8 @@
   let broken = false;      // no run can come: no book, or no room for it
 
   function decodeBase64(text) {
+    // The browser's own where it has one: the loop runs unoptimized at first.
+    if (Uint8Array.fromBase64) return Uint8Array.fromBase64(text);
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
     for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
