@@ -19,6 +19,23 @@ uint16_t PageSizeFor(uint8_t columns, uint8_t rows) {
   return static_cast<uint16_t>((bytes + 0xFF) & ~0xFFu);
 }
 
+// Blank cells in the normal attribute over `bytes` (even) of text memory,
+// eight bytes at a time: the fill is most of what starting the machine
+// costs.
+void FillBlank(uint8_t* text, uint32_t bytes) {
+  uint8_t blanks[8];
+  for (size_t i = 0; i < sizeof blanks; i += 2) {
+    blanks[i] = kBlank;
+    blanks[i + 1] = kNormalAttribute;
+  }
+  uint32_t i = 0;
+  for (; i + sizeof blanks <= bytes; i += sizeof blanks) memcpy(text + i, blanks, sizeof blanks);
+  for (; i < bytes; i += 2) {
+    text[i] = kBlank;
+    text[i + 1] = kNormalAttribute;
+  }
+}
+
 }  // namespace
 
 uint8_t SimulatedPc::State::Columns() const {
@@ -108,25 +125,21 @@ void SimulatedPc::State::PowerOn() {
     SetBdaByte(bda::kEgaSwitches, adapter.ega_switches);
   }
 
-  // Every page blank in the normal attribute. The eight pages end below
+  // Every page blank in the normal attribute: the first (the active page)
+  // now, the others once something reaches them. The eight pages end below
   // 1 MiB whatever the mode, so no address wraps.
-  // Eight bytes at a time: the fill is most of what starting the machine
-  // costs.
-  uint8_t* text = memory + Linear(video_segment, 0);
-  uint8_t blanks[8];
-  for (size_t i = 0; i < sizeof blanks; i += 2) {
-    blanks[i] = kBlank;
-    blanks[i + 1] = kNormalAttribute;
-  }
-  const uint32_t bytes = 8u * page_size;
-  uint32_t i = 0;
-  for (; i + sizeof blanks <= bytes; i += sizeof blanks) memcpy(text + i, blanks, sizeof blanks);
-  for (; i < bytes; i += 2) {
-    text[i] = kBlank;
-    text[i + 1] = kNormalAttribute;
-  }
+  const uint32_t text = Linear(video_segment, 0);
+  FillBlank(memory + text, page_size);
+  unblanked_start = text + page_size;
+  unblanked_bytes = 7u * page_size;
 
   LayOutProcess();
+}
+
+void SimulatedPc::State::BlankPages() const {
+  if (unblanked_bytes == 0) return;
+  FillBlank(memory + unblanked_start, unblanked_bytes);
+  unblanked_bytes = 0;
 }
 
 }  // namespace leafwell

@@ -92,7 +92,10 @@ const uint8_t* Block(OpenFile& file, host_file::Handle host, uint64_t number, si
       return file.storage.data() + slot * OpenFile::kBlockBytes;
     }
   }
-  if (file.storage.empty()) file.storage.resize(OpenFile::kBlocks * OpenFile::kBlockBytes);
+  // A slot is read into before it is looked at (its number says so).
+  if (file.storage.empty()) {
+    file.storage.resize_for_overwrite(OpenFile::kBlocks * OpenFile::kBlockBytes);
+  }
   const size_t slot = file.next_slot;
   file.next_slot = (slot + 1) % OpenFile::kBlocks;
   uint8_t* bytes = file.storage.data() + slot * OpenFile::kBlockBytes;

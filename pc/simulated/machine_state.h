@@ -125,8 +125,16 @@ struct SimulatedPc::State {
   MachineConfig config;
   MachineStats stats;
   // Zeroed by calloc, which leaves the pages the machine never touches to
-  // the host's zero page: most of the megabyte is never resident.
+  // the host's zero page: most of the megabyte is never resident. The image
+  // starts on a 4 KiB boundary of the allocation (`allocation`), so that a
+  // text page of 4 KiB is one page of the host's.
+  uint8_t* allocation;
   uint8_t* memory;
+  // The text pages behind the first, blank in the normal attribute from
+  // power-on, are written only when something first reaches into them (the
+  // viewer keeps to the first): until then they cost the host nothing.
+  // `unblanked_bytes` from `unblanked_start` are still to be written.
+  mutable uint32_t unblanked_start = 0, unblanked_bytes = 0;
   uint16_t video_segment = 0xB800;
   bool interrupts_enabled = true;
 
@@ -161,15 +169,29 @@ struct SimulatedPc::State {
 
   // --- memory_map.cpp ---
   static uint32_t Linear(uint16_t segment, uint16_t offset);
-  uint8_t Peek(uint32_t linear) const { return memory[linear & 0xFFFFF]; }
-  void Poke(uint32_t linear, uint8_t value) { memory[linear & 0xFFFFF] = value; }
+  uint8_t Peek(uint32_t linear) const {
+    Reach(linear & 0xFFFFF);
+    return memory[linear & 0xFFFFF];
+  }
+  void Poke(uint32_t linear, uint8_t value) {
+    Reach(linear & 0xFFFFF);
+    memory[linear & 0xFFFFF] = value;
+  }
+  // Blanks the text pages behind the first when `linear` lies in them, or
+  // when any of the `count` bytes from it do.
+  void Reach(uint32_t linear, uint32_t count = 1) const {
+    if (linear < unblanked_start + unblanked_bytes && linear + count > unblanked_start) {
+      BlankPages();
+    }
+  }
   uint16_t PeekWord(uint32_t linear) const;
   void PokeWord(uint32_t linear, uint16_t value);
   bool InTextMemory(uint32_t linear) const;
   void NoteVideoAccess(uint32_t linear);  // retrace accounting
 
   // --- bios_data_area.cpp ---
-  void PowerOn();  // vectors, BIOS data area, text memory, DOS
+  void PowerOn();           // vectors, BIOS data area, text memory, DOS
+  void BlankPages() const;  // the text pages behind the first, now
   uint8_t BdaByte(uint16_t offset) const { return Peek(Linear(bda::kSegment, offset)); }
   uint16_t BdaWord(uint16_t offset) const { return PeekWord(Linear(bda::kSegment, offset)); }
   void SetBdaByte(uint16_t offset, uint8_t v) { Poke(Linear(bda::kSegment, offset), v); }

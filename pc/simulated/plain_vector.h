@@ -69,6 +69,13 @@ class PlainVector {
     data_ = grown;
     capacity_ = capacity;
   }
+  // New elements are left as the allocator gives them: for room that is
+  // written before it is read (fresh pages the host has not handed over
+  // stay untouched).
+  void resize_for_overwrite(size_t size) {
+    reserve(size);
+    size_ = size;
+  }
   // New elements are zeroed.
   void resize(size_t size) {
     Grow(size);

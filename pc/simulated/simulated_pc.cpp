@@ -8,14 +8,23 @@
 
 namespace leafwell {
 
+namespace {
+
+constexpr uintptr_t kHostPage = 4096;
+
+}  // namespace
+
 SimulatedPc::State::State(const MachineConfig& c)
-    : config(c), memory(static_cast<uint8_t*>(calloc(layout::kMemoryBytes, 1))) {
-  if (memory == nullptr) abort();  // out of memory, as the standard allocator would end
+    : config(c),
+      allocation(static_cast<uint8_t*>(calloc(layout::kMemoryBytes + kHostPage, 1))),
+      memory(allocation +
+             (kHostPage - reinterpret_cast<uintptr_t>(allocation) % kHostPage) % kHostPage) {
+  if (allocation == nullptr) abort();  // out of memory, as the standard allocator would end
   for (host_file::Handle& handle : handles) handle = host_file::kNoHandle;
   PowerOn();
 }
 
-SimulatedPc::State::~State() { free(memory); }
+SimulatedPc::State::~State() { free(allocation); }
 
 SimulatedPc::SimulatedPc(const MachineConfig& config) : state_(new State(config)) {}
 
@@ -28,7 +37,10 @@ const MachineConfig& SimulatedPc::config() const { return state_->config; }
 
 MachineStats& SimulatedPc::stats() { return state_->stats; }
 
-uint8_t* SimulatedPc::memory() { return state_->memory; }
+uint8_t* SimulatedPc::memory() {
+  state_->BlankPages();  // whoever holds the image may read any page
+  return state_->memory;
+}
 
 uint16_t SimulatedPc::video_segment() const { return state_->video_segment; }
 
@@ -42,6 +54,7 @@ void SimulatedPc::CopyVisibleCells(uint16_t* cells) const {
   const uint32_t base = s.PageBase(s.ActivePage());
   if (base + count * 2 <= layout::kMemoryBytes) {
     // The usual case, read straight: the page ends below 1 MiB.
+    s.Reach(base, static_cast<uint32_t>(count * 2));
     const uint8_t* bytes = s.memory + base;
     for (size_t i = 0; i < count; ++i) {
       cells[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);

@@ -89,6 +89,32 @@ TEST_P(BiosDataArea, IsFilledAsTheBiosLeavesIt) {
   EXPECT_EQ(cells.size(), size_t{m.columns} * m.rows);
 }
 
+// The pages behind the first are blanked only when something first reaches
+// them: whatever reaches them first, what it wrote stays and the rest reads
+// blank.
+TEST(Memory, LaterTextPagesKeepTheFirstWriteIntoThem) {
+  constexpr uint32_t kText = 0xB8000, kPage = 4096;
+  struct Case {
+    const char* name;
+    uint32_t linear;  // of the word written first
+  } cases[] = {{"page 1's first cell", kText + kPage},
+               {"page 3's middle", kText + 3 * kPage + 2000},
+               {"page 7's last cell", kText + 8 * kPage - 2}};
+  for (const Case& c : cases) {
+    SimulatedPc pc;
+    pc.WriteWord(static_cast<uint16_t>(c.linear >> 4), static_cast<uint16_t>(c.linear & 0xF),
+                 0x1E41);
+    for (uint32_t at = kText; at < kText + 8 * kPage; at += 2) {
+      const uint16_t expected = at == c.linear ? 0x1E41 : 0x0720;
+      ASSERT_EQ(pc.memory()[at] | pc.memory()[at + 1] << 8, expected) << c.name << " " << at;
+    }
+  }
+  // The display's view of a later page made active through the BIOS data area.
+  SimulatedPc pc;
+  pc.WriteByte(0x40, 0x62, 5);
+  for (uint16_t cell : VisibleCells(pc)) ASSERT_EQ(cell, 0x0720);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Modes, BiosDataArea,
     testing::Values(ModeCase{"Vga80x25", 7, 80, 25, 3, 4096, 0x3D4, 0xB800},
