@@ -49,11 +49,18 @@ function(leafwell_use_musl target)
   endforeach()
   # libstdc++'s configuration asks for glibc's version; musl is no glibc.
   list(APPEND options "-D__GLIBC_PREREQ(major,minor)=0")
-  list(APPEND options -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  # Optimised for size: the program's time goes to exec, page faults and the
+  # terminal, not to its own code, and every page of code it runs through
+  # is a page of memory (the kernel maps the program's pages around a fault
+  # in blocks of 64 KiB).
+  list(APPEND options -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
        -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections)
   target_compile_options(${target} PRIVATE ${options})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   # Linked by the C driver, so that no C++ library is named.
   set_target_properties(${target} PROPERTIES LINKER_LANGUAGE C)
-  target_link_options(${target} PRIVATE -specs=${LEAFWELL_MUSL_SPECS} -static -Wl,--gc-sections)
+  # The headers, code and constants in one read-only segment, not each on
+  # pages of its own: fewer pages, mappings and faults.
+  target_link_options(${target} PRIVATE -specs=${LEAFWELL_MUSL_SPECS} -static -Wl,--gc-sections
+                      -Wl,-z,noseparate-code)
 endfunction()
