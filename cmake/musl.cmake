@@ -49,10 +49,10 @@ function(leafwell_use_musl target)
   endforeach()
   # libstdc++'s configuration asks for glibc's version; musl is no glibc.
   list(APPEND options "-D__GLIBC_PREREQ(major,minor)=0")
-  # Optimised for size: the program's time goes to exec, page faults and the
-  # terminal, not to its own code, and every page of code it runs through
-  # is a page of memory (the kernel maps the program's pages around a fault
-  # in blocks of 64 KiB).
+  # Optimised for size: every page of code the program runs through is a
+  # page of memory (the kernel maps a program's pages around a fault in
+  # blocks of 64 KiB); the files it spends its time in are compiled for
+  # speed (host/terminal/CMakeLists.txt).
   list(APPEND options -Os -fno-exceptions -fno-rtti -fno-threadsafe-statics
        -fno-asynchronous-unwind-tables -ffunction-sections -fdata-sections)
   target_compile_options(${target} PRIVATE ${options})
