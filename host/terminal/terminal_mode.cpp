@@ -112,6 +112,31 @@ void TerminalMode::Enter(ByteBuffer& out) {
   g_entered = 1;
 }
 
+bool TerminalMode::AppendOutputOf(int fd, const char* text, size_t length, ByteBuffer& out) {
+  // Only the controlling terminal, which /dev/tty is, has a foreground
+  // process group to tell.
+  if (fd_ < 0 || g_entered || tcgetpgrp(fd) < 0) return false;
+  if (!g_saved_valid) {
+    if (tcgetattr(fd_, &g_saved) != 0) return false;
+    g_saved_valid = 1;
+  }
+  const tcflag_t flags = g_saved.c_oflag;
+  const bool processed = (flags & OPOST) != 0;
+  // Only LF to CR LF is done here; the other translations stay the
+  // terminal's (the text is then written by itself, before raw mode).
+  tcflag_t others = OCRNL | ONOCR | ONLRET;
+#ifdef OLCUC
+  others |= OLCUC;  // upper case on output, where the system has it
+#endif
+  if (processed && (flags & others) != 0) return false;
+  const bool crlf = processed && (flags & ONLCR) != 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] == '\n' && crlf) out += '\r';
+    out += text[i];
+  }
+  return true;
+}
+
 void TerminalMode::SaveTitle(ByteBuffer& out) {
   if (g_title) return;
   g_title = 1;

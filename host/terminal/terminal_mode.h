@@ -25,6 +25,12 @@ class TerminalMode {
   // with the frame that follows. Again after a suspension, to take the
   // terminal back.
   void Enter(ByteBuffer& out);
+  // Before the first Enter: when what is written to fd reaches this very
+  // terminal, appends text to out as the terminal's output processing
+  // would pass it on (each LF as CR LF where it adds the CR), so that it
+  // can go out in the frame's write; false, appending nothing, where fd is
+  // some other file or the processing would change more than that.
+  bool AppendOutputOf(int fd, const char* text, size_t length, ByteBuffer& out);
   // Mouse reporting: any-event tracking, SGR coordinates (the legacy form
   // where the terminal lacks them). Its sequences are appended to out.
   void EnableMouse(ByteBuffer& out);

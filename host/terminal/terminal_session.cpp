@@ -317,6 +317,13 @@ int TerminalSession::SequenceTimeoutMs() const {
 }
 
 void TerminalSession::Idle() {
+  // What the viewer printed before its first frame, when standard output is
+  // this terminal, goes out in the frame's write, ahead of the alternate
+  // screen: one write instead of two.
+  if (has_terminal_ && !gone_ && !mode_.entered() && !printed_.empty() &&
+      mode_.AppendOutputOf(STDOUT_FILENO, printed_.data(), printed_.size(), frame_)) {
+    printed_.clear();
+  }
   FlushPrinted();
   if (!has_terminal_ || gone_) {
     if (!has_terminal_ && !told_no_terminal_) {
