@@ -76,13 +76,16 @@ bool LocaleIsUtf8(const char* name) {
   return strcmp(codeset, "utf8") == 0;
 }
 
-TerminalRunSettings TerminalSettings(const char* program_file, const char* command_tail) {
+namespace {
+
+// All but the book's code page, which the session of the program itself
+// takes from the viewer's trailer (TerminalSession::FollowTitles).
+TerminalRunSettings SettingsBesideTheBook(const char* program_file, const char* command_tail) {
   KeepStandardFilesOpen();
   TerminalRunSettings settings;
   SessionOptions& options = settings.session;
   options.render.utf8 = LocaleIsUtf8(CharacterLocale());
   options.render.colours = ChooseColours();
-  options.render.code_page = &ProgramCodePage(program_file);
   options.dump_path = getenv("LEAFWELL_DUMP_SCREEN");
 
   MachineConfig& config = settings.machine;
@@ -91,6 +94,14 @@ TerminalRunSettings TerminalSettings(const char* program_file, const char* comma
   // Without colours the PC has a monochrome adapter, so the viewer itself
   // picks its monochrome colours.
   if (options.render.colours == ColourMode::kMonochrome) config.adapter = ProfileForCode(1);
+  return settings;
+}
+
+}  // namespace
+
+TerminalRunSettings TerminalSettings(const char* program_file, const char* command_tail) {
+  TerminalRunSettings settings = SettingsBesideTheBook(program_file, command_tail);
+  settings.session.render.code_page = &ProgramCodePage(program_file);
   return settings;
 }
 
@@ -110,7 +121,7 @@ bool ProgramHasBook(const char* program_file) {
 }
 
 int RunViewerInTerminal(const char* program_file, const char* command_tail) {
-  const TerminalRunSettings settings = TerminalSettings(program_file, command_tail);
+  const TerminalRunSettings settings = SettingsBesideTheBook(program_file, command_tail);
   const SessionOptions& options = settings.session;
   const MachineConfig& config = settings.machine;
 

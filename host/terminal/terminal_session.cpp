@@ -336,6 +336,14 @@ void TerminalSession::Idle() {
     return;
   }
   if (!mode_.entered()) {
+    if (viewer_ != nullptr && !code_page_taken_) {
+      // As ProgramCodePage reads it from the program file, without opening
+      // the file again.
+      const BookTrailer& trailer = viewer_->Trailer();
+      SetCodePage(trailer.magic == kTrailerMagic ? ShownCodePage(BookCodePage(trailer.code_page))
+                                                 : CodePage437());
+      code_page_taken_ = true;
+    }
     mode_.Enter(frame_);
     if (query_ == Query::kNotAsked) {
       frame_ += kQueries;

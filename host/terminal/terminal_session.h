@@ -36,7 +36,9 @@ class TerminalSession {
   void Idle();
   // The window title follows the page on screen, or the title index's page
   // as its frame names it: program_file holds the book. Null stops
-  // following.
+  // following. The book's code page is then the one the viewer's trailer
+  // names, taken at the first frame (the viewer has read the trailer by
+  // then), instead of the options' own.
   void FollowTitles(const Viewer* viewer, const char* program_file);
   void Bell();
   // The book's text is in another code page (a book rebuilt while shown):
@@ -82,6 +84,7 @@ class TerminalSession {
   bool sync_ = false;               // frames are written between the marks
   bool titles_ = false;             // the terminal takes window titles
   const Viewer* viewer_ = nullptr;
+  bool code_page_taken_ = false;  // from viewer_'s trailer
   // Opens the program file for the titles once; false when it cannot.
   bool OpenBookForTitles();
   const char* program_file_ = nullptr;  // holds the book, for the titles
