@@ -32,7 +32,7 @@ void Diagnostics::Note(const SourceLocation& where, std::string message) {
 }
 
 std::string FormatDiagnostic(const Diagnostic& d) {
-  std::string text = VisibleText(d.where.file);
+  std::string text = VisibleText(d.where.file.str());
   if (d.where.line > 0) {
     text += ':' + std::to_string(d.where.line);
     if (d.where.column > 0) text += ':' + std::to_string(d.where.column);

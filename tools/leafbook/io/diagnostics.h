@@ -4,14 +4,41 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace leafwell {
 
+// A file's name as locations hold it: every line, row and link of a source
+// keeps one, so copies share the text instead of each taking its own.
+class FileName {
+ public:
+  FileName() = default;
+  FileName(const std::string& name) : name_(std::make_shared<const std::string>(name)) {}
+  FileName(const char* name) : FileName(std::string(name)) {}
+
+  const std::string& str() const {
+    static const std::string kNone;
+    return name_ ? *name_ : kNone;
+  }
+  operator const std::string&() const { return str(); }
+
+  friend bool operator==(const FileName& a, const FileName& b) {
+    return a.name_ == b.name_ || a.str() == b.str();
+  }
+  friend auto operator<=>(const FileName& a, const FileName& b) { return a.str() <=> b.str(); }
+  friend std::ostream& operator<<(std::ostream& out, const FileName& name) {
+    return out << name.str();
+  }
+
+ private:
+  std::shared_ptr<const std::string> name_;
+};
+
 struct SourceLocation {
-  std::string file;
+  FileName file;
   int line = 0;    // 1-based; 0 when the message is about the whole file
   int column = 0;  // 1-based, in characters
 };

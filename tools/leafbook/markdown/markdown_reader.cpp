@@ -130,8 +130,8 @@ class Reader {
     if (text < begin || text > begin + file_->text.size()) return;  // the same length
     const size_t offset = static_cast<size_t>(text - begin);
     const auto line = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) - 1;
-    where_ = {file_->name, static_cast<int>(line - line_starts_.begin()) + 1,
-              static_cast<int>(offset - *line) + 1};
+    where_.line = static_cast<int>(line - line_starts_.begin()) + 1;
+    where_.column = static_cast<int>(offset - *line) + 1;
   }
 
   std::string ScreenBytes(const std::string& utf8) {

@@ -66,8 +66,8 @@ class Compiler {
       if (!inserted) {
         const SourceLocation& first = source_.pages[at->second - 1].title.where;
         diagnostics_.Error(title.where, "the title " + Quoted(title.value) +
-                                            " is already used by the page at " + first.file + ":" +
-                                            std::to_string(first.line));
+                                            " is already used by the page at " + first.file.str() +
+                                            ":" + std::to_string(first.line));
       }
       lower_titles_.emplace(AsciiLower(title.value), title.value);
     }
@@ -275,7 +275,7 @@ class Compiler {
       if (link.row == before.row &&
           link.column < before.column + static_cast<int>(before.text.size())) {
         diagnostics_.Warning(link.where,
-                             "this link overlaps the link at " + before.where.file + ":" +
+                             "this link overlaps the link at " + before.where.file.str() + ":" +
                                  std::to_string(before.where.line) + ":" +
                                  std::to_string(before.where.column),
                              "links that overlap");

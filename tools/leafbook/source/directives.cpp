@@ -73,9 +73,9 @@ class DirectiveParser {
   template <typename T>
   void Set(std::optional<Located<T>>& slot, T value, size_t word, const char* what) {
     if (slot) {
-      Error(word, std::string(what) + " is already set at line " +
-                      std::to_string(slot->where.line) +
-                      (slot->where.file == line_.where.file ? "" : " of " + slot->where.file));
+      Error(word,
+            std::string(what) + " is already set at line " + std::to_string(slot->where.line) +
+                (slot->where.file == line_.where.file ? "" : " of " + slot->where.file.str()));
       return;
     }
     slot = Located<T>{std::move(value), WordAt(word)};

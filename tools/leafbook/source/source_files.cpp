@@ -154,7 +154,8 @@ class Reader {
 std::vector<SourceLine> SplitSourceText(const std::string& text, const std::string& file,
                                         Diagnostics& diagnostics) {
   std::vector<SourceLine> lines;
-  SourceLine line{{file, 1, 1}, {}};
+  const FileName name(file);
+  SourceLine line{{name, 1, 1}, {}};
   size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   // Room for the line from `from` taken at once (at most a character per
   // byte), not grown character by character; a long line grows as it goes.
@@ -172,7 +173,7 @@ std::vector<SourceLine> SplitSourceText(const std::string& text, const std::stri
     if (text[i] == '\n' || (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
       i += text[i] == '\r' ? 2 : 1;
       lines.push_back(std::move(line));
-      line = SourceLine{{file, static_cast<int>(lines.size()) + 1, 1}, {}};
+      line = SourceLine{{name, static_cast<int>(lines.size()) + 1, 1}, {}};
       if (i < text.size()) make_room(i);
       reported = false;
       continue;
@@ -181,7 +182,7 @@ std::vector<SourceLine> SplitSourceText(const std::string& text, const std::stri
         DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i);
     if (decoded.status != Utf8Decoded::Status::kCharacter) {
       if (!reported) {
-        diagnostics.Error({file, line.where.line, static_cast<int>(line.text.size()) + 1},
+        diagnostics.Error({name, line.where.line, static_cast<int>(line.text.size()) + 1},
                           "the text is not UTF-8 here");
         reported = true;
       }
