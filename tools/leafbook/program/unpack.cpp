@@ -217,7 +217,8 @@ class Unpacker {
   // (trailing blanks are not stored).
   std::string Row(size_t p, const std::string& row, const std::vector<const Placed*>& links,
                   uint8_t marker, int& shown) {
-    SourceRowWriter out(*page_);
+    std::string line;
+    SourceRowWriter out(*page_, line);
     int cells = 0;
     const auto cell = [&](bool blank) {
       ++cells;
@@ -251,7 +252,7 @@ class Unpacker {
       }
       ++i;
     }
-    return out.line();
+    return line;
   }
 
   const RawBook& book_;

@@ -1,15 +1,29 @@
 #include "tools/leafbook/source/source_writer.h"
 
+#include <algorithm>
+#include <array>
+
 #include "book/emphasis_marker.h"
 #include "codepage/text.h"
 #include "tools/leafbook/io/message_text.h"
 
 namespace leafwell {
 
-void AppendEscapedCharacter(std::string& out, const CodePage& page, uint8_t byte) {
+// The source text of each byte of a code page, as AppendEscapedCharacter
+// writes it: at most \xHH, or a character of the Basic Multilingual Plane
+// in UTF-8.
+struct EscapeTable {
+  struct Byte {
+    char text[4];
+    uint8_t size;
+  };
+  std::array<Byte, 256> bytes;
+};
+
+namespace {
+
+void WorkOutEscape(std::string& out, const CodePage& page, uint8_t byte) {
   const char32_t character = CodePageToUnicode(page, byte);
-  // Printable ASCII that the page keeps as ASCII is itself (the case of
-  // nearly every byte): no look-up back, no encoding.
   if (byte >= 0x20 && byte < 0x7F && character == byte) {
     out += static_cast<char>(byte);
     return;
@@ -23,6 +37,39 @@ void AppendEscapedCharacter(std::string& out, const CodePage& page, uint8_t byte
     return;
   }
   AppendUtf8(out, character);
+}
+
+// Every byte of every code page worked out once: the writer escapes each
+// byte of a book's text.
+const EscapeTable& EscapesOf(const CodePage& page) {
+  static const std::array<EscapeTable, kCodePageCount> tables = [] {
+    std::array<EscapeTable, kCodePageCount> all{};
+    for (size_t p = 0; p < kCodePageCount; ++p) {
+      for (size_t b = 0; b < 256; ++b) {
+        std::string text;
+        WorkOutEscape(text, CodePageAt(p), static_cast<uint8_t>(b));
+        EscapeTable::Byte& entry = all[p].bytes[b];
+        std::copy(text.begin(), text.end(), entry.text);
+        entry.size = static_cast<uint8_t>(text.size());
+      }
+    }
+    return all;
+  }();
+  // Every CodePage is one of the table's.
+  size_t p = 0;
+  while (p + 1 < kCodePageCount && &CodePageAt(p) != &page) ++p;
+  return tables[p];
+}
+
+void AppendEscaped(std::string& out, const EscapeTable& escapes, uint8_t byte) {
+  const EscapeTable::Byte& escaped = escapes.bytes[byte];
+  out.append(escaped.text, escaped.size);
+}
+
+}  // namespace
+
+void AppendEscapedCharacter(std::string& out, const CodePage& page, uint8_t byte) {
+  AppendEscaped(out, EscapesOf(page), byte);
 }
 
 std::string EscapedCharacter(const CodePage& page, uint8_t byte) {
@@ -64,10 +111,25 @@ std::string EscapedLink(const CodePage& page, std::string_view text, std::string
 
 std::string CommentLine(std::string_view text) { return "# " + VisibleText(text); }
 
+SourceRowWriter::SourceRowWriter(const CodePage& page, std::string& out)
+    : escapes_(EscapesOf(page)), out_(out), start_(out.size()) {}
+
 void SourceRowWriter::Character(uint8_t byte) {
-  const bool line_start = line_.empty() && (byte == '#' || byte == '@' || byte == '=');
-  if (byte == '\\' || byte == '*' || byte == '[' || byte == ']' || line_start) line_ += '\\';
-  AppendEscapedCharacter(line_, page_, byte);
+  const bool line_start = out_.size() == start_ && (byte == '#' || byte == '@' || byte == '=');
+  if (byte == '\\' || byte == '*' || byte == '[' || byte == ']' || line_start) out_ += '\\';
+  AppendEscaped(out_, escapes_, byte);
+}
+
+void SourceRowWriter::Link(std::string_view text, std::string_view target) {
+  // As EscapedLink writes it.
+  out_ += '[';
+  for (const char c : text) {
+    if (c == '\\' || c == ']') out_ += '\\';
+    AppendEscaped(out_, escapes_, static_cast<uint8_t>(c));
+  }
+  out_ += "](";
+  out_ += target;
+  out_ += ')';
 }
 
 }  // namespace leafwell

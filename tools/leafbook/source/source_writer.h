@@ -40,23 +40,24 @@ std::string EscapedLink(const CodePage& page, std::string_view text, std::string
 // written visibly, as messages show them.
 std::string CommentLine(std::string_view text);
 
+struct EscapeTable;  // each byte's text, worked out once per code page
+
 // A row's text, written character by character: what would begin a
 // comment, a directive or a page at the start of the line, and the
 // characters that mark emphasis and links, are escaped. Blanks at the end
 // of a row are not kept: the window pads every row with blanks.
 class SourceRowWriter {
  public:
-  explicit SourceRowWriter(const CodePage& page) : page_(page) {}
+  // Writes the row onto the end of out.
+  SourceRowWriter(const CodePage& page, std::string& out);
   void Character(uint8_t byte);
-  void EmphasisMarker() { line_ += '*'; }
-  void Link(std::string_view text, std::string_view target) {
-    line_ += EscapedLink(page_, text, target);
-  }
-  const std::string& line() const { return line_; }
+  void EmphasisMarker() { out_ += '*'; }
+  void Link(std::string_view text, std::string_view target);
 
  private:
-  const CodePage& page_;
-  std::string line_;
+  const EscapeTable& escapes_;
+  std::string& out_;
+  size_t start_;  // where the row begins in out_
 };
 
 }  // namespace leafwell

@@ -50,7 +50,8 @@ class SourceWriter : public testing::TestWithParam<AwkwardRow> {};
 TEST_P(SourceWriter, WrittenRowsAndTitlesReadBackAsTheSameBytes) {
   const AwkwardRow& row = GetParam();
   const CodePage& page = *FindCodePage(row.code_page);
-  SourceRowWriter writer(page);
+  std::string line;
+  SourceRowWriter writer(page, line);
   for (const std::string* part : {&row.before, &row.link, &row.after}) {
     if (part == &row.link) {
       if (!row.link.empty()) writer.Link(row.link, EscapedTarget(page, row.title));
@@ -66,8 +67,7 @@ TEST_P(SourceWriter, WrittenRowsAndTitlesReadBackAsTheSameBytes) {
   }
   const std::string declared =
       row.code_page == 437 ? "" : "@book codepage " + std::to_string(row.code_page) + "\n";
-  const std::string source =
-      declared + "= " + EscapedTitle(page, row.title) + "\n" + writer.line() + "\n";
+  const std::string source = declared + "= " + EscapedTitle(page, row.title) + "\n" + line + "\n";
 
   Diagnostics diagnostics;
   const SourceBook book =
