@@ -1,6 +1,7 @@
 #include "tools/leafbook/layout/layout.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 
 #include "book/emphasis_marker.h"
@@ -492,11 +493,11 @@ size_t CountRowsUpTo(const std::vector<FlowBlock>& blocks, int width, size_t eno
   return LayBlocksUpTo(blocks, width, notes, nullptr, enough, kContinuationMark).size();
 }
 
-std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width) {
-  FlowBlock block;
-  block.runs = runs;
+std::vector<LaidRow> LayParagraph(std::vector<TextRun> runs, int width) {
+  std::vector<FlowBlock> blocks(1);
+  blocks[0].runs = std::move(runs);
   LayoutNotes notes;
-  return LayBlocks({block}, width, notes);
+  return LayBlocks(blocks, width, notes);
 }
 
 namespace {
@@ -524,9 +525,11 @@ std::string Numbered(const std::string& text, size_t k, size_t n) {
   return text + " (" + std::to_string(k) + "/" + std::to_string(n) + ")";
 }
 
+// A page's share of the body: its rows point into the body, or into the
+// heading of a table the body's rows hold.
 struct Part {
   size_t first = 0;  // index in the body of its first row
-  std::vector<LaidRow> rows;
+  std::vector<const LaidRow*> rows;
 };
 
 // The body cut into parts of at most capacity rows; no part begins or ends
@@ -537,10 +540,10 @@ std::vector<Part> Cut(const std::vector<LaidRow>& body, size_t capacity) {
     if (parts.back().rows.size() == capacity) {
       // Rows that belong together move to the new page with their first,
       // unless they fill a whole page on their own.
-      std::vector<LaidRow>& full = parts.back().rows;
+      std::vector<const LaidRow*>& full = parts.back().rows;
       size_t group = full.size();
       if (body[r].with_previous) {
-        while (group > 0 && full[group - 1].with_previous) --group;
+        while (group > 0 && full[group - 1]->with_previous) --group;
         if (group > 0) --group;
       }
       if (!body[r].with_previous || group == 0) group = full.size();
@@ -548,10 +551,11 @@ std::vector<Part> Cut(const std::vector<LaidRow>& body, size_t capacity) {
       next.rows.assign(full.begin() + static_cast<long>(group), full.end());
       full.resize(group);
       // A table that goes on to the new page shows its heading again.
-      const LaidRow& first = next.rows.empty() ? body[r] : next.rows.front();
+      const LaidRow& first = next.rows.empty() ? body[r] : *next.rows.front();
       if (first.heading && next.rows.size() + first.heading->size() < capacity) {
-        const std::shared_ptr<const std::vector<LaidRow>> heading = first.heading;
-        next.rows.insert(next.rows.begin(), heading->begin(), heading->end());
+        std::vector<const LaidRow*> heading;
+        for (const LaidRow& row : *first.heading) heading.push_back(&row);
+        next.rows.insert(next.rows.begin(), heading.begin(), heading.end());
       }
       parts.push_back(std::move(next));
     }
@@ -559,28 +563,49 @@ std::vector<Part> Cut(const std::vector<LaidRow>& body, size_t capacity) {
       parts.back().first = r + 1;
       continue;
     }
-    parts.back().rows.push_back(body[r]);
+    parts.back().rows.push_back(&body[r]);
   }
   for (Part& part : parts) {
-    while (!part.rows.empty() && part.rows.back().text.empty()) part.rows.pop_back();
+    while (!part.rows.empty() && part.rows.back()->text.empty()) part.rows.pop_back();
   }
   while (parts.size() > 1 && parts.back().rows.empty()) parts.pop_back();
   return parts;
 }
 
+// The part's rows onto the end of rows: the body's moved (each row of the
+// body is in one part at most), a repeated heading's copied.
+void TakeRows(const Part& part, std::vector<LaidRow>& body, std::vector<LaidRow>& rows) {
+  for (const LaidRow* row : part.rows) {
+    const std::less<const LaidRow*> before;
+    const bool in_body = !before(row, body.data()) && before(row, body.data() + body.size());
+    rows.push_back(in_body ? std::move(body[static_cast<size_t>(row - body.data())]) : *row);
+  }
+}
+
 }  // namespace
 
-std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan& plan) {
+std::vector<LaidPage> Paginate(std::vector<LaidRow> body, const PagePlan& plan) {
   const int width = std::max(2, plan.width);
   const size_t rows = static_cast<size_t>(std::max(1, plan.rows));
   const bool own_foot = static_cast<bool>(plan.foot);
   // The caller's foot, with the blank row above it; cut to the height the
-  // pages were planned with.
+  // pages were planned with. Each is asked for and laid out once: planning
+  // the pages asks for the same ones again.
+  std::vector<std::pair<std::pair<size_t, size_t>, std::vector<LaidRow>>> feet;
   const auto own_foot_rows = [&](size_t k, size_t count, size_t height) {
-    const std::vector<TextRun> runs = plan.foot(k, count);
-    if (runs.empty()) return std::vector<LaidRow>{};
-    std::vector<LaidRow> out{LaidRow{}};
-    for (LaidRow& row : LayParagraph(runs, width)) out.push_back(std::move(row));
+    auto known = std::find_if(feet.begin(), feet.end(),
+                              [&](const auto& foot) { return foot.first == std::pair(k, count); });
+    if (known == feet.end()) {
+      std::vector<LaidRow> laid;
+      std::vector<TextRun> runs = plan.foot(k, count);
+      if (!runs.empty()) {
+        laid.emplace_back();
+        for (LaidRow& row : LayParagraph(std::move(runs), width)) laid.push_back(std::move(row));
+      }
+      feet.emplace_back(std::pair(k, count), std::move(laid));
+      known = feet.end() - 1;
+    }
+    std::vector<LaidRow> out = known->second;
     if (height > 0 && out.size() > height) out.resize(height);
     return out;
   };
@@ -589,7 +614,8 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
   const size_t single_foot = own_foot ? own_foot_rows(1, 1, 0).size() : 0;
   if (heading.size() + body.size() + single_foot <= rows) {
     LaidPage page{plan.title, heading, false, 0};
-    page.rows.insert(page.rows.end(), body.begin(), body.end());
+    page.rows.insert(page.rows.end(), std::make_move_iterator(body.begin()),
+                     std::make_move_iterator(body.end()));
     while (!page.rows.empty() && page.rows.back().text.empty()) page.rows.pop_back();
     if (own_foot) {
       std::vector<LaidRow> foot = own_foot_rows(1, 1, single_foot);
@@ -636,8 +662,7 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
     if (!plan.heading.empty() && (k > 1 || plan.heading_on_first)) {
       page.rows = HeadingRows(Numbered(plan.heading, k, count), width, plan.heading_rule);
     }
-    const std::vector<LaidRow>& part = parts[k - 1].rows;
-    page.rows.insert(page.rows.end(), part.begin(), part.end());
+    TakeRows(parts[k - 1], body, page.rows);
     if (own_foot) {
       std::vector<LaidRow> foot_part = own_foot_rows(k, count, foot);
       page.foot_rows = foot_part.size();
@@ -656,7 +681,7 @@ std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan&
     if (k > 1) add(kPreviousText, titles[k - 2]);
     if (!plan.contents.empty() && plan.contents != page.title) add(kContentsText, plan.contents);
     if (k < count) add(kNextText, titles[k]);
-    for (LaidRow& row : LayParagraph(nav, width)) page.rows.push_back(std::move(row));
+    for (LaidRow& row : LayParagraph(std::move(nav), width)) page.rows.push_back(std::move(row));
     pages.push_back(std::move(page));
   }
   return pages;

@@ -105,7 +105,7 @@ std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, 
 size_t CountRowsUpTo(const std::vector<FlowBlock>& blocks, int width, size_t enough);
 
 // One run of text laid as a paragraph on its own.
-std::vector<LaidRow> LayParagraph(const std::vector<TextRun>& runs, int width);
+std::vector<LaidRow> LayParagraph(std::vector<TextRun> runs, int width);
 
 // How a section's rows become pages.
 struct PagePlan {
@@ -124,7 +124,8 @@ struct PagePlan {
   // single one too, in place of the links to the previous, next and
   // contents page; empty runs for no foot. It should lay out in one row: a
   // longer one is cut to the rows the first page's took. The pages are not
-  // padded; their foot rows are counted in LaidPage::foot_rows.
+  // padded; their foot rows are counted in LaidPage::foot_rows. Asked once
+  // for each k and count.
   std::function<std::vector<TextRun>(size_t k, size_t count)> foot;
   ScreenMarks marks = MarksFor(CodePage437());  // of the book's code page
 };
@@ -142,7 +143,7 @@ struct LaidPage {
 // each is numbered in its heading and ends with links to the previous and
 // next page and to the contents. A window lower than a heading, a row of
 // text and the foot gives pages with more rows than plan.rows.
-std::vector<LaidPage> Paginate(const std::vector<LaidRow>& body, const PagePlan& plan);
+std::vector<LaidPage> Paginate(std::vector<LaidRow> body, const PagePlan& plan);
 
 // The link texts of the foot row, code page 437.
 inline constexpr char kPreviousText[] = "\x11 Previous";  // ◄ Previous

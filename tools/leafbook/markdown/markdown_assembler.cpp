@@ -254,7 +254,7 @@ class Assembler {
       if (!runs.empty()) runs.push_back({marks_.foot_separator, false, -1});
       runs.push_back({nodes_[c].title, false, 0});
     }
-    return LayParagraph(runs, width_).size();
+    return LayParagraph(std::move(runs), width_).size();
   }
 
   // A page node with more sections than its list shows on two pages lists
@@ -605,8 +605,7 @@ class Assembler {
       if (book.pages.size() > static_cast<size_t>(kMaxPages)) return false;
       Section& section = sections_[s];
       std::vector<size_t> first_rows;
-      const std::vector<LaidRow> body =
-          LayBlocks(section.blocks, width_, notes, &first_rows, marks_);
+      std::vector<LaidRow> body = LayBlocks(section.blocks, width_, notes, &first_rows, marks_);
       PagePlan plan;
       plan.marks = marks_;
       plan.title = section.title;
@@ -618,7 +617,7 @@ class Assembler {
       plan.unique_title = [this](const std::string& title) { return Unique(title); };
       plan.link_to = [this](const std::string& title) { return LinkTo(title); };
       plan.foot = [this, s](size_t k, size_t count) { return Foot(s, k, count); };
-      std::vector<LaidPage> pages = Paginate(body, plan);
+      std::vector<LaidPage> pages = Paginate(std::move(body), plan);
       Placed placed;
       placed.first_rows = std::move(first_rows);
       for (LaidPage& page : pages) {

@@ -56,7 +56,7 @@ class PageFlow {
     const int width = std::max(kMinColumns, columns - 2);
 
     LayoutNotes notes;
-    const std::vector<LaidRow> body = LayBlocks(Blocks(), width, notes, nullptr, marks_);
+    std::vector<LaidRow> body = LayBlocks(Blocks(), width, notes, nullptr, marks_);
     PagePlan plan;
     plan.marks = marks_;
     plan.title = page_.title.value;
@@ -73,7 +73,7 @@ class PageFlow {
       return static_cast<int>(links_.size()) - 1;
     };
     links_ = page_.links;
-    const std::vector<LaidPage> laid = Paginate(body, plan);
+    const std::vector<LaidPage> laid = Paginate(std::move(body), plan);
     size_t needed = 0;
     for (const LaidPage& part : laid) needed = std::max(needed, part.rows.size());
     if (laid.size() > 1 && needed > static_cast<size_t>(plan.rows)) {
