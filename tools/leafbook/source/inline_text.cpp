@@ -104,6 +104,12 @@ size_t DecodeRun(const SourceLine& line, size_t begin, std::u32string_view stop_
   size_t i = begin;
   while (i < text.size() && stop_at.find(text[i]) == std::u32string_view::npos) {
     const char32_t c = text[i];
+    // Printable ASCII is its own byte on every code page.
+    if (c >= 0x20 && c < 0x7F && c != U'\\') {
+      put(static_cast<uint8_t>(c), i, false);
+      ++i;
+      continue;
+    }
     if (c != U'\\') {
       uint8_t byte = 0;
       if (ScreenByte(c, line, i, code_page, diagnostics, marker_allowed, byte)) {

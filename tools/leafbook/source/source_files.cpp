@@ -178,8 +178,19 @@ std::vector<SourceLine> SplitSourceText(const std::string& text, const std::stri
       reported = false;
       continue;
     }
-    const Utf8Decoded decoded =
-        DecodeUtf8(reinterpret_cast<const uint8_t*>(text.data()) + i, text.size() - i);
+    // A run of ASCII (nearly all of a source) taken at once, undecoded.
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    size_t ascii = i;
+    while (ascii < text.size() && bytes[ascii] < 0x80 && bytes[ascii] != '\n' &&
+           bytes[ascii] != '\r') {
+      ++ascii;
+    }
+    if (ascii > i) {
+      line.text.append(bytes + i, bytes + ascii);
+      i = ascii;
+      continue;
+    }
+    const Utf8Decoded decoded = DecodeUtf8(bytes + i, text.size() - i);
     if (decoded.status != Utf8Decoded::Status::kCharacter) {
       if (!reported) {
         diagnostics.Error({name, line.where.line, static_cast<int>(line.text.size()) + 1},
