@@ -419,51 +419,76 @@ void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows, 
 
 }  // namespace
 
+// Blocks laid into rows one after another, each below the rows before.
+class BlockLayout {
+ public:
+  BlockLayout(int width, LayoutNotes& notes, std::vector<size_t>* first_rows, char continuation)
+      : width_(width),
+        notes_(notes),
+        first_rows_(first_rows),
+        continuation_(continuation),
+        paragraphs_(width, rows_) {}
+
+  void Add(const FlowBlock& block) {
+    const std::string prefix = ClampPrefix(block.prefix, width_);
+    if (block.gap_before && !rows_.empty()) {
+      // The blank row between two blocks has what both stand in (a quote's
+      // bar), not what only one of them does.
+      const size_t common = static_cast<size_t>(
+          std::mismatch(prefix.begin(), prefix.end(), before_.begin(), before_.end()).first -
+          prefix.begin());
+      rows_.push_back({TrimRight(prefix.substr(0, common)), {}, block.origin, block.with_previous});
+    }
+    before_ = prefix;
+    const size_t first = rows_.size();
+    if (first_rows_) first_rows_->push_back(rows_.size());
+    switch (block.kind) {
+      case FlowBlock::Kind::kParagraph:
+        paragraphs_.Run(block);
+        break;
+      case FlowBlock::Kind::kVerbatim:
+        LayVerbatim(block, width_, rows_, notes_, continuation_);
+        break;
+      case FlowBlock::Kind::kRule: {
+        const std::string first_prefix = ClampPrefix(block.first_prefix, width_);
+        rows_.push_back(
+            {first_prefix +
+                 std::string(static_cast<size_t>(width_) - first_prefix.size(), kRuleCharacter),
+             {},
+             -1});
+        break;
+      }
+    }
+    for (size_t r = first; r < rows_.size(); ++r) {
+      if (rows_[r].origin < 0) rows_[r].origin = block.origin;
+      rows_[r].with_previous = rows_[r].with_previous || block.with_previous;
+    }
+  }
+
+  std::vector<LaidRow>& rows() { return rows_; }
+
+ private:
+  const int width_;
+  LayoutNotes& notes_;
+  std::vector<size_t>* first_rows_;
+  const char continuation_;
+  std::vector<LaidRow> rows_;
+  ParagraphLayout paragraphs_;  // lays into rows_
+  std::string before_;          // the prefix of the block before
+};
+
 namespace {
 
 // LayBlocks, stopping after the block that brings the rows past enough.
 std::vector<LaidRow> LayBlocksUpTo(const std::vector<FlowBlock>& blocks, int width,
                                    LayoutNotes& notes, std::vector<size_t>* first_rows,
                                    size_t enough, char continuation) {
-  std::vector<LaidRow> rows;
-  ParagraphLayout paragraphs(width, rows);
-  std::string before;  // the prefix of the block before
+  BlockLayout layout(width, notes, first_rows, continuation);
   for (const FlowBlock& block : blocks) {
-    if (rows.size() > enough) break;
-    const std::string prefix = ClampPrefix(block.prefix, width);
-    if (block.gap_before && !rows.empty()) {
-      // The blank row between two blocks has what both stand in (a quote's
-      // bar), not what only one of them does.
-      const size_t common = static_cast<size_t>(
-          std::mismatch(prefix.begin(), prefix.end(), before.begin(), before.end()).first -
-          prefix.begin());
-      rows.push_back({TrimRight(prefix.substr(0, common)), {}, block.origin, block.with_previous});
-    }
-    before = prefix;
-    const size_t first = rows.size();
-    if (first_rows) first_rows->push_back(rows.size());
-    switch (block.kind) {
-      case FlowBlock::Kind::kParagraph:
-        paragraphs.Run(block);
-        break;
-      case FlowBlock::Kind::kVerbatim:
-        LayVerbatim(block, width, rows, notes, continuation);
-        break;
-      case FlowBlock::Kind::kRule: {
-        const std::string prefix = ClampPrefix(block.first_prefix, width);
-        rows.push_back(
-            {prefix + std::string(static_cast<size_t>(width) - prefix.size(), kRuleCharacter),
-             {},
-             -1});
-        break;
-      }
-    }
-    for (size_t r = first; r < rows.size(); ++r) {
-      if (rows[r].origin < 0) rows[r].origin = block.origin;
-      rows[r].with_previous = rows[r].with_previous || block.with_previous;
-    }
+    if (layout.rows().size() > enough) break;
+    layout.Add(block);
   }
-  return rows;
+  return std::move(layout.rows());
 }
 
 }  // namespace
@@ -488,10 +513,29 @@ std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, 
 }
 
 size_t CountRowsUpTo(const std::vector<FlowBlock>& blocks, int width, size_t enough) {
-  // The marks take the cells of the row they end, whatever the code page.
-  LayoutNotes notes;
-  return LayBlocksUpTo(blocks, width, notes, nullptr, enough, kContinuationMark).size();
+  RowCounter counter(width, enough);
+  for (const FlowBlock& block : blocks) {
+    if (counter.enough()) break;
+    counter.Add(block);
+  }
+  return counter.rows();
 }
+
+// The marks take the cells of the row they end, whatever the code page.
+RowCounter::RowCounter(int width, size_t enough)
+    : notes_(std::make_unique<LayoutNotes>()),
+      layout_(std::make_unique<BlockLayout>(width, *notes_, nullptr, kContinuationMark)),
+      enough_(enough) {}
+
+RowCounter::~RowCounter() = default;
+
+void RowCounter::Add(const FlowBlock& block) {
+  if (!enough()) layout_->Add(block);
+}
+
+bool RowCounter::enough() const { return layout_->rows().size() > enough_; }
+
+size_t RowCounter::rows() const { return layout_->rows().size(); }
 
 std::vector<LaidRow> LayParagraph(std::vector<TextRun> runs, int width) {
   std::vector<FlowBlock> blocks(1);

@@ -104,6 +104,24 @@ std::vector<LaidRow> LayBlocks(const std::vector<FlowBlock>& blocks, int width, 
 // question of whether they fit, without laying out what does not matter.
 size_t CountRowsUpTo(const std::vector<FlowBlock>& blocks, int width, size_t enough);
 
+// CountRowsUpTo a block at a time, for blocks that are not in one vector:
+// each added block is laid below the ones before it until there are more
+// than enough rows; the blocks added after that are not looked at.
+class BlockLayout;
+class RowCounter {
+ public:
+  RowCounter(int width, size_t enough);
+  ~RowCounter();
+  void Add(const FlowBlock& block);
+  bool enough() const;  // more rows than enough: what follows changes nothing
+  size_t rows() const;
+
+ private:
+  std::unique_ptr<LayoutNotes> notes_;
+  std::unique_ptr<BlockLayout> layout_;
+  size_t enough_;
+};
+
 // One run of text laid as a paragraph on its own.
 std::vector<LaidRow> LayParagraph(std::vector<TextRun> runs, int width);
 

@@ -195,35 +195,60 @@ class Assembler {
   // page's by a line, deeper ones by dots, so that headings differ from
   // code and from each other.
   void AppendInline(const std::vector<int>& children, std::vector<FlowBlock>& out,
-                    std::vector<std::array<int, 3>>* anchors, int depth = 0) const {
+                    std::vector<std::array<int, 3>>& anchors, int depth = 0) {
     for (int c : children) {
-      const Node& child = nodes_[c];
+      Node& child = nodes_[c];
       const int heading_at = static_cast<int>(out.size());
-      FlowBlock heading = child.heading;
-      for (TextRun& run : heading.runs) run.emphasis = run.link < 0;
-      if (HasText(heading)) {
-        const std::string prefix = heading.prefix;
-        out.push_back(std::move(heading));
-        {
-          // Under the text, which its opening marker moves one cell right.
-          const size_t width = static_cast<size_t>(width_);
-          const size_t room = width - std::min(prefix.size(), width / 2) - 1;
-          FlowBlock rule;
-          rule.kind = FlowBlock::Kind::kVerbatim;
-          rule.first_prefix = rule.prefix = prefix;
-          rule.gap_before = false;
-          rule.rows.push_back({" " + std::string(std::min(child.title.size(), room),
-                                                 depth == 0 ? kUnderline : kDeeperUnderline),
-                               {},
-                               -1,
-                               true});
-          out.push_back(std::move(rule));
-        }
+      FlowBlock rule;
+      if (InlineHeading(child, std::move(child.heading), depth, out, rule)) {
+        out.push_back(std::move(rule));
       }
-      if (anchors) anchors->push_back({c, heading_at, static_cast<int>(out.size())});
-      out.insert(out.end(), child.blocks.begin(), child.blocks.end());
+      anchors.push_back({c, heading_at, static_cast<int>(out.size())});
+      // Each node's blocks go into one section: its own or its parent's.
+      out.insert(out.end(), std::make_move_iterator(child.blocks.begin()),
+                 std::make_move_iterator(child.blocks.end()));
       AppendInline(child.children, out, anchors, depth + 1);
     }
+  }
+
+  // The rows of what AppendInline would add, counted as CountRowsUpTo
+  // counts them: laid a block at a time, the nodes left as they are.
+  void CountInline(const std::vector<int>& children, RowCounter& counter, int depth = 0) const {
+    for (int c : children) {
+      if (counter.enough()) return;
+      const Node& child = nodes_[c];
+      std::vector<FlowBlock> heading;
+      FlowBlock rule;
+      if (InlineHeading(child, child.heading, depth, heading, rule)) {
+        counter.Add(heading.front());
+        counter.Add(rule);
+      }
+      for (const FlowBlock& block : child.blocks) counter.Add(block);
+      CountInline(child.children, counter, depth + 1);
+    }
+  }
+
+  // A sub-heading shown in its parent's pages: its text emphasised, onto
+  // the end of out, and the rule under it; false (out as it was) when it
+  // has no text.
+  bool InlineHeading(const Node& child, FlowBlock heading, int depth, std::vector<FlowBlock>& out,
+                     FlowBlock& rule) const {
+    for (TextRun& run : heading.runs) run.emphasis = run.link < 0;
+    if (!HasText(heading)) return false;
+    const std::string prefix = heading.prefix;
+    out.push_back(std::move(heading));
+    // Under the text, which its opening marker moves one cell right.
+    const size_t width = static_cast<size_t>(width_);
+    const size_t room = width - std::min(prefix.size(), width / 2) - 1;
+    rule.kind = FlowBlock::Kind::kVerbatim;
+    rule.first_prefix = rule.prefix = prefix;
+    rule.gap_before = false;
+    rule.rows.push_back({" " + std::string(std::min(child.title.size(), room),
+                                           depth == 0 ? kUnderline : kDeeperUnderline),
+                         {},
+                         -1,
+                         true});
+    return true;
   }
 
   // Which of a page node's descendants start pages: those of the split
@@ -234,10 +259,11 @@ class Assembler {
     Node& node = nodes_[n];
     bool split = node.level == 0;
     if (!split && options_.split_level == 0 && !node.children.empty()) {
-      std::vector<FlowBlock> blocks = node.blocks;
-      AppendInline(node.children, blocks, nullptr);
       const size_t few = static_cast<size_t>(kFewPages * std::max(1, options_.rows - kFrameRows));
-      split = CountRowsUpTo(blocks, width_, few) > few;
+      RowCounter counter(width_, few);
+      for (const FlowBlock& block : node.blocks) counter.Add(block);
+      CountInline(node.children, counter);
+      split = counter.rows() > few;
     }
     for (int c : node.children) {
       Node& child = nodes_[c];
@@ -318,7 +344,8 @@ class Assembler {
     std::vector<std::array<int, 3>> anchors;
     if (node.lead > 0) {
       // Text before the heading that titles the page comes first.
-      blocks.assign(node.blocks.begin(), node.blocks.begin() + static_cast<long>(node.lead));
+      const auto lead = std::make_move_iterator(node.blocks.begin() + static_cast<long>(node.lead));
+      blocks.assign(std::make_move_iterator(node.blocks.begin()), lead);
       FlowBlock heading;
       heading.runs.push_back({section.title, true, -1});
       blocks.push_back(std::move(heading));
@@ -332,17 +359,16 @@ class Assembler {
            -1,
            true});
       blocks.push_back(std::move(rule));
-      blocks.insert(blocks.end(), node.blocks.begin() + static_cast<long>(node.lead),
-                    node.blocks.end());
+      blocks.insert(blocks.end(), lead, std::make_move_iterator(node.blocks.end()));
       section.heading_inline = true;
       section.top = node.lead + 2;
     } else {
-      blocks = node.blocks;
+      blocks = std::move(node.blocks);
     }
     // Sub-headings that start no pages stand before any that do.
     std::vector<int> page_children, inline_children;
     for (int c : node.children) (nodes_[c].page ? page_children : inline_children).push_back(c);
-    AppendInline(inline_children, blocks, &anchors);
+    AppendInline(inline_children, blocks, anchors);
     for (const auto& [inline_node, heading, own] : anchors) {
       node_anchors_[inline_node] = {index, heading};
       node_blocks_[inline_node] = {index, own};
@@ -539,10 +565,12 @@ class Assembler {
                                  : LayParagraph({{section.heading, true, -1}}, width_).size() + 1;
       const size_t first_page =
           static_cast<size_t>(std::max(1, options_.rows - 2 - static_cast<int>(heading)));
-      std::vector<FlowBlock> all = section.blocks;
-      all.insert(all.end(), blocks.begin(), blocks.end());
-      if (CountRowsUpTo(all, width_, first_page) <= first_page) {
-        section.blocks = std::move(all);
+      RowCounter counter(width_, first_page);
+      for (const FlowBlock& block : section.blocks) counter.Add(block);
+      for (const FlowBlock& block : blocks) counter.Add(block);
+      if (counter.rows() <= first_page) {
+        section.blocks.insert(section.blocks.end(), std::make_move_iterator(blocks.begin()),
+                              std::make_move_iterator(blocks.end()));
         continue;
       }
       const size_t at = std::min(section.top, section.blocks.size());
