@@ -36,6 +36,7 @@ class BuiltText {
   char back() const { return text_.back(); }
   void set_back(char c) { text_.back() = c; }
   void push(char c) { text_ += c; }
+  void reserve(size_t size) { text_.reserve(size); }
   // The text without its trailing blanks.
   std::string Trimmed() {
     while (!text_.empty() && text_.back() == ' ') text_.pop_back();
@@ -135,6 +136,9 @@ int MeasureRow(const Cells& cells, const std::vector<int>& targets) {
 
 LaidRow BuildRow(const Cells& cells, const std::vector<int>& targets) {
   RowWalk<BuiltText> walk;
+  // Room for the cells and a few markers and blanks at once, not grown as
+  // they come.
+  walk.text().reserve(cells.size() + 8);
   std::vector<LaidLink> links;
   for (const Cell& cell : cells) walk.Put(cell, &links, targets);
   if (walk.open()) walk.text().push(kMarker);
@@ -171,6 +175,10 @@ class ParagraphLayout {
     links_.clear();
     cells_.clear();
     words_.clear();
+    size_t length = 0;
+    for (const TextRun& run : block.runs) length += run.text.size();
+    cells_.reserve(length);
+    words_.reserve(length / 2 + 1);  // a word takes a cell and the blank after it at least
     Words(block.runs);
     StartLine(first_prefix_);
     for (const Word& word : words_) Place(word);
@@ -632,47 +640,52 @@ std::vector<LaidPage> Paginate(std::vector<LaidRow> body, const PagePlan& plan) 
   const int width = std::max(2, plan.width);
   const size_t rows = static_cast<size_t>(std::max(1, plan.rows));
   const bool own_foot = static_cast<bool>(plan.foot);
-  // The caller's foot, with the blank row above it; cut to the height the
-  // pages were planned with. Each is asked for and laid out once: planning
-  // the pages asks for the same ones again.
+  // The caller's foot, with the blank row above it. Each is asked for and
+  // laid out once, though planning the pages looks at some of them first.
   std::vector<std::pair<std::pair<size_t, size_t>, std::vector<LaidRow>>> feet;
-  const auto own_foot_rows = [&](size_t k, size_t count, size_t height) {
-    auto known = std::find_if(feet.begin(), feet.end(),
-                              [&](const auto& foot) { return foot.first == std::pair(k, count); });
-    if (known == feet.end()) {
-      std::vector<LaidRow> laid;
-      std::vector<TextRun> runs = plan.foot(k, count);
-      if (!runs.empty()) {
-        laid.emplace_back();
-        for (LaidRow& row : LayParagraph(std::move(runs), width)) laid.push_back(std::move(row));
-      }
-      feet.emplace_back(std::pair(k, count), std::move(laid));
-      known = feet.end() - 1;
+  const auto laid_foot = [&](size_t k, size_t count) -> std::vector<LaidRow>& {
+    for (auto& [place, laid] : feet) {
+      if (place == std::pair(k, count)) return laid;
     }
-    std::vector<LaidRow> out = known->second;
+    std::vector<LaidRow> laid;
+    std::vector<TextRun> runs = plan.foot(k, count);
+    if (!runs.empty()) {
+      laid.emplace_back();
+      for (LaidRow& row : LayParagraph(std::move(runs), width)) laid.push_back(std::move(row));
+    }
+    return feet.emplace_back(std::pair(k, count), std::move(laid)).second;
+  };
+  // A page's foot, taken for the page (each page takes its own last), cut
+  // to the height the pages were planned with.
+  const auto take_foot = [&](size_t k, size_t count, size_t height) {
+    std::vector<LaidRow> out = std::move(laid_foot(k, count));
     if (height > 0 && out.size() > height) out.resize(height);
     return out;
   };
   std::vector<LaidRow> heading =
       HeadingRows(plan.heading_on_first ? plan.heading : "", width, plan.heading_rule);
-  const size_t single_foot = own_foot ? own_foot_rows(1, 1, 0).size() : 0;
+  const size_t single_foot = own_foot ? laid_foot(1, 1).size() : 0;
   if (heading.size() + body.size() + single_foot <= rows) {
-    LaidPage page{plan.title, heading, false, 0};
+    std::vector<LaidPage> pages(1);
+    LaidPage& page = pages[0];
+    page.title = plan.title;
+    page.rows = std::move(heading);
     page.rows.insert(page.rows.end(), std::make_move_iterator(body.begin()),
                      std::make_move_iterator(body.end()));
     while (!page.rows.empty() && page.rows.back().text.empty()) page.rows.pop_back();
     if (own_foot) {
-      std::vector<LaidRow> foot = own_foot_rows(1, 1, single_foot);
+      std::vector<LaidRow> foot = take_foot(1, 1, single_foot);
       page.foot_rows = foot.size();
-      page.rows.insert(page.rows.end(), foot.begin(), foot.end());
+      page.rows.insert(page.rows.end(), std::make_move_iterator(foot.begin()),
+                       std::make_move_iterator(foot.end()));
     }
-    return {page};
+    return pages;
   }
 
   // The numbers in the headings change the heading's height, which changes
   // the number of pages: settle both together.
   const auto foot_rows = [&] {
-    if (own_foot) return std::max(own_foot_rows(1, 2, 0).size(), own_foot_rows(2, 2, 0).size());
+    if (own_foot) return std::max(laid_foot(1, 2).size(), laid_foot(2, 2).size());
     return LayParagraph({{kPreviousText, false, 0},
                          {plan.marks.foot_separator, false, -1},
                          {kContentsText, false, 0},
@@ -708,9 +721,10 @@ std::vector<LaidPage> Paginate(std::vector<LaidRow> body, const PagePlan& plan) 
     }
     TakeRows(parts[k - 1], body, page.rows);
     if (own_foot) {
-      std::vector<LaidRow> foot_part = own_foot_rows(k, count, foot);
+      std::vector<LaidRow> foot_part = take_foot(k, count, foot);
       page.foot_rows = foot_part.size();
-      page.rows.insert(page.rows.end(), foot_part.begin(), foot_part.end());
+      page.rows.insert(page.rows.end(), std::make_move_iterator(foot_part.begin()),
+                       std::make_move_iterator(foot_part.end()));
       pages.push_back(std::move(page));
       continue;
     }
