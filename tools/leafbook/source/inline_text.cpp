@@ -87,9 +87,13 @@ void DecodedText::TrimBlanks() {
   while (first < bytes.size() && bytes[first] == ' ' && !escaped[first]) ++first;
   size_t last = bytes.size();
   while (last > first && bytes[last - 1] == ' ' && !escaped[last - 1]) --last;
-  bytes = bytes.substr(first, last - first);
-  columns = std::vector<int>(columns.begin() + first, columns.begin() + last);
-  escaped = std::vector<bool>(escaped.begin() + first, escaped.begin() + last);
+  // In place: no copies of what stays.
+  bytes.erase(last);
+  bytes.erase(0, first);
+  columns.erase(columns.begin() + static_cast<long>(last), columns.end());
+  columns.erase(columns.begin(), columns.begin() + static_cast<long>(first));
+  escaped.erase(escaped.begin() + static_cast<long>(last), escaped.end());
+  escaped.erase(escaped.begin(), escaped.begin() + static_cast<long>(first));
 }
 
 namespace {
@@ -189,8 +193,8 @@ bool ParseLink(const SourceLine& line, size_t begin, int row, int column, Source
     next = label.stop + 1;
     return false;
   }
-  link.text = label.bytes;
-  text_columns = label.columns;
+  link.text = std::move(label.bytes);
+  text_columns = std::move(label.columns);
   const size_t open = label.stop + 1;
   DecodedText target = DecodeText(line, open + 1, U")", code_page, diagnostics);
   if (target.stop >= text.size()) {
@@ -218,7 +222,7 @@ bool ParseLink(const SourceLine& line, size_t begin, int row, int column, Source
     link.target.by_number = true;
     link.target.number = *number;
   } else {
-    link.target.title = target.bytes;
+    link.target.title = std::move(target.bytes);
   }
   return true;
 }
