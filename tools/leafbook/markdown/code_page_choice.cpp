@@ -85,6 +85,20 @@ CodePageChoice ChooseCodePage(const std::vector<MarkdownFile>& files) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.text.data());
     int line = 1, column = 1;
     for (size_t i = 0; i < file.text.size();) {
+      // ASCII, most of any document, without decoding.
+      if (bytes[i] < 0x80) {
+        const uint8_t c = bytes[i++];
+        if (c == '\n') {
+          ++line, column = 1;
+          continue;
+        }
+        ++column;
+        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') {
+          ++choice.letters;
+          ++alphabet_letters[static_cast<int>(Alphabet::kLatin)];
+        }
+        continue;
+      }
       const Utf8Decoded decoded = DecodeUtf8(bytes + i, file.text.size() - i);
       i += decoded.length > 0 ? decoded.length : 1;
       if (decoded.status != Utf8Decoded::Status::kCharacter) continue;

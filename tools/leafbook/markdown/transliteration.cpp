@@ -97,8 +97,15 @@ std::string Transliterator::AsciiStandIn(char32_t c) {
 
 void Transliterator::Append(const std::string& utf8, std::string& out,
                             const SourceLocation& where) {
+  out.reserve(out.size() + utf8.size());  // a byte a character, but for a few stand-ins
   size_t i = 0;
   while (i < utf8.size()) {
+    const auto ascii = static_cast<uint8_t>(utf8[i]);
+    if (ascii < 0x80) {
+      out += ascii < 0x20 || ascii == 0x7F ? ' ' : static_cast<char>(ascii);
+      ++i;
+      continue;
+    }
     const Utf8Decoded decoded =
         DecodeUtf8(reinterpret_cast<const uint8_t*>(utf8.data()) + i, utf8.size() - i);
     char32_t c = decoded.character;
