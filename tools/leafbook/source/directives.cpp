@@ -316,6 +316,9 @@ class DirectiveParser {
 bool IsCodePageDirective(const SourceLine& line) {
   // Asked of every line: the words are split only for a directive.
   if (line.text.size() < 2 || line.text[0] != U'@' || line.text[1] == U' ') return false;
+  // Nor for one of another word than @book.
+  const std::u32string_view text(line.text);
+  if (text.substr(1, 4) != U"book" || (text.size() > 5 && text[5] != U' ')) return false;
   const std::vector<Word> words = SplitWords(line.text, 1);
   return words.size() >= 2 && words[0].text == "book" && words[1].text == "codepage";
 }

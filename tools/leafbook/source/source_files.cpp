@@ -154,6 +154,7 @@ class Reader {
 std::vector<SourceLine> SplitSourceText(const std::string& text, const std::string& file,
                                         Diagnostics& diagnostics) {
   std::vector<SourceLine> lines;
+  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   const FileName name(file);
   SourceLine line{{name, 1, 1}, {}};
   size_t i = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
@@ -186,7 +187,11 @@ std::vector<SourceLine> SplitSourceText(const std::string& text, const std::stri
       ++ascii;
     }
     if (ascii > i) {
-      line.text.append(bytes + i, bytes + ascii);
+      // Widened in place: append() of a byte range would build a string of
+      // the run first.
+      const size_t at = line.text.size();
+      line.text.resize(at + (ascii - i));
+      std::copy(bytes + i, bytes + ascii, line.text.begin() + static_cast<long>(at));
       i = ascii;
       continue;
     }
