@@ -13,9 +13,13 @@ namespace leafwell {
 std::vector<uint8_t> AssembleProgramFile(const CompiledBook& book,
                                          std::span<const uint8_t> program_part,
                                          size_t name_record) {
-  std::vector<uint8_t> out(program_part.begin(), program_part.end());
+  const std::vector<uint8_t> bytes =
+      WriteBook(book.layout, static_cast<uint32_t>(program_part.size()));
+  // The whole file's room at once: the book is most of it.
+  std::vector<uint8_t> out;
+  out.reserve(program_part.size() + bytes.size());
+  out.assign(program_part.begin(), program_part.end());
   PatchNameRecord(out, name_record, book.program_name, book.mouse_switch);
-  const std::vector<uint8_t> bytes = WriteBook(book.layout, static_cast<uint32_t>(out.size()));
   out.insert(out.end(), bytes.begin(), bytes.end());
   return out;
 }

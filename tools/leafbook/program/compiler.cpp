@@ -172,12 +172,17 @@ class Compiler {
     facts.top = top, facts.left = left, facts.rows = rows, facts.columns = columns;
     facts.frame_style = layout.frame_style;
     facts.link_count = static_cast<int>(page.links.size());
+    layout.lines.reserve(page.rows.size());
+    facts.line_lengths.reserve(page.rows.size());
     for (const SourceRow& row : page.rows) {
       layout.lines.push_back(row.text);
       facts.line_lengths.push_back(static_cast<int>(row.text.size()));
       WarnUnclosedEmphasis(row);
     }
     std::vector<bool> resolved;
+    resolved.reserve(page.links.size());
+    facts.links.reserve(page.links.size());
+    layout.links.reserve(page.links.size());
     for (const SourceLink& link : page.links) {
       const int target = Resolve(link.target);
       resolved.push_back(target >= 0);
