@@ -235,6 +235,24 @@ void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<S
   out.source_columns.reserve(out.source_columns.size() + text.size());
   size_t i = 0;
   while (i < text.size()) {
+    // A run of printable ASCII that neither escapes nor marks anything, as
+    // DecodeRun would take it, a run at a time.
+    size_t plain = i;
+    while (plain < text.size() && text[plain] >= 0x20 && text[plain] < 0x7F &&
+           text[plain] != U'\\' && text[plain] != U'*' && text[plain] != U'[') {
+      ++plain;
+    }
+    if (plain > i) {
+      const size_t at = out.text.size();
+      out.text.resize(at + (plain - i));
+      out.source_columns.resize(at + (plain - i));
+      for (size_t k = i; k < plain; ++k) {
+        out.text[at + (k - i)] = static_cast<char>(text[k]);
+        out.source_columns[at + (k - i)] = static_cast<int>(k) + 1;
+      }
+      i = plain;
+      continue;
+    }
     // Plain text straight into the row, without a decoded copy between.
     i = DecodeRun(line, i, U"*[", code_page, diagnostics, false,
                   [&](uint8_t byte, size_t at, bool) {
