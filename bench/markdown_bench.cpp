@@ -1,5 +1,6 @@
 // Markdown into a book: the import and build of a 1 MB document of every
-// kind of block (bytes_per_second is its speed), and what view --watch does
+// kind of block (bytes_per_second is its speed), through the source text
+// and as `build X.md` makes it without the text, and what view --watch does
 // between a save and the new screen: the save noticed through inotify, the
 // source built again, the viewer restarted on the new book and its page
 // drawn into the simulated PC's text memory. The terminal's drawing of that
@@ -18,6 +19,7 @@
 #include "pc/simulated/simulated_pc.h"
 #include "tools/leafbook/commands/book_watch.h"
 #include "tools/leafbook/markdown/imported_source.h"
+#include "tools/leafbook/markdown/imported_source_book.h"
 #include "tools/leafbook/markdown/markdown_book.h"
 #include "tools/leafbook/markdown/markdown_import.h"
 #include "tools/leafbook/program/build_book.h"
@@ -78,6 +80,24 @@ void BM_ImportAndBuild1MB(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
   state.counters["pages"] = static_cast<double>(pages);
+}
+
+// What `build X.md` does with the same document: the source made from the
+// laid-out pages without its text.
+void BM_BuildMarkdown1MB(benchmark::State& state) {
+  const std::string doc = Document();
+  const std::vector<uint8_t> viewer = ViewerProgram();
+  for (auto _ : state) {
+    Diagnostics diagnostics;
+    const ImportedBook book = ImportMarkdown({{"manual.md", doc}}, {}, diagnostics);
+    const std::optional<SourceBook> source = ImportedSourceBook(book, "", "laid");
+    std::vector<uint8_t> out;
+    if (!source || !BuildProgramFromSource(*source, "laid", viewer, "viewer", out, diagnostics,
+                                           {.warn_shared_letters = false})) {
+      std::abort();
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * doc.size()));
 }
 
 // One save of the file and all that follows until the new page is in text
@@ -158,6 +178,7 @@ void BM_WatchSaveToScreen1MB(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ImportAndBuild1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMarkdown1MB)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchSaveToScreenHandbook)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchSaveToScreenReadme)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchSaveToScreen1MB)->Unit(benchmark::kMillisecond);

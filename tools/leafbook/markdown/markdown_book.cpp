@@ -5,6 +5,7 @@
 #include "book/limit_check.h"
 #include "codepage/text.h"
 #include "tools/leafbook/markdown/imported_source.h"
+#include "tools/leafbook/markdown/imported_source_book.h"
 #include "tools/leafbook/program/build_book.h"
 #include "tools/leafbook/source/directives.h"
 #include "tools/leafbook/source/source_files.h"
@@ -25,13 +26,13 @@ bool IsMarkdownName(const std::string& path) {
   return EndsWith(name, ".md") || EndsWith(name, ".markdown");
 }
 
-bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnostics& diagnostics,
-                    InputFiles* inputs) {
+bool ImportMarkdownBook(const MarkdownRequest& request, ImportedBook& book, std::string& preamble,
+                        Diagnostics& diagnostics, InputFiles* inputs) {
   MarkdownOptions options;
   std::string names;
   for (const std::string& file : request.files) names += " " + file;
-  std::string preamble = CommentLine("Laid out from" + names + " by leafbook import.") +
-                         "\n# Each line under a page's title is one row of its window.\n";
+  preamble = CommentLine("Laid out from" + names + " by leafbook import.") +
+             "\n# Each line under a page's title is one row of its window.\n";
 
   // The defaults: their lines go in front of the pages; their window size,
   // position and shadow decide what the pages may take.
@@ -111,8 +112,15 @@ bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnos
     files.push_back({name, std::string(bytes.begin(), bytes.end())});
   }
   if (diagnostics.has_errors()) return false;
-  const ImportedBook book = ImportMarkdown(files, options, diagnostics);
-  if (diagnostics.has_errors()) return false;
+  book = ImportMarkdown(files, options, diagnostics);
+  return !diagnostics.has_errors();
+}
+
+bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnostics& diagnostics,
+                    InputFiles* inputs) {
+  ImportedBook book;
+  std::string preamble;
+  if (!ImportMarkdownBook(request, book, preamble, diagnostics, inputs)) return false;
   source = WriteImportedSource(book, preamble);
   return true;
 }
@@ -120,13 +128,18 @@ bool MarkdownSource(const MarkdownRequest& request, std::string& source, Diagnos
 bool BuildMarkdownProgram(const MarkdownRequest& request, std::span<const uint8_t> viewer,
                           const std::string& viewer_name, std::vector<uint8_t>& out,
                           Diagnostics& diagnostics, InputFiles* inputs) {
-  std::string source;
-  if (!MarkdownSource(request, source, diagnostics, inputs)) return false;
-  // Messages about the laid-out source name the first file.
+  ImportedBook imported;
+  std::string preamble;
+  if (!ImportMarkdownBook(request, imported, preamble, diagnostics, inputs)) return false;
+  // Messages about the laid-out source name the first file. The source is
+  // read as its text would be, made without the text where it can be.
   const std::string name = request.files[0] + " (laid out)";
-  const SourceBook book =
-      ParseSource(SplitSourceText(source, name, diagnostics), name, diagnostics);
-  return BuildProgramFromSource(book, name, viewer, viewer_name, out, diagnostics,
+  std::optional<SourceBook> book = ImportedSourceBook(imported, preamble, name);
+  if (!book) {
+    const std::string source = WriteImportedSource(imported, preamble);
+    book = ParseSource(SplitSourceText(source, name, diagnostics), name, diagnostics);
+  }
+  return BuildProgramFromSource(*book, name, viewer, viewer_name, out, diagnostics,
                                 {.warn_shared_letters = false});
 }
 

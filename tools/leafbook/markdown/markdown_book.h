@@ -29,6 +29,12 @@ struct MarkdownRequest {
   unsigned code_page = 0;  // --codepage; 0: the defaults file's, else chosen by the text
 };
 
+// The files laid out, and the comment and directive lines that stand
+// before the pages of its source; false with every message in diagnostics.
+// MarkdownSource without the writing.
+bool ImportMarkdownBook(const MarkdownRequest& request, ImportedBook& book, std::string& preamble,
+                        Diagnostics& diagnostics, InputFiles* inputs = nullptr);
+
 // The book source for the files, or false (with every message in
 // diagnostics). The window: the options, else the defaults file's @window
 // size, else 76 columns by up to 23 rows; kept on the screen with the
