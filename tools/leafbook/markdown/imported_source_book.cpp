@@ -48,18 +48,23 @@ class RowReader {
   bool Read(const LaidRow& laid, int line, int row, SourcePage& page) {
     SourceRow& out = page.rows.emplace_back();
     out.where = {file_, line, 1};
+    // The links in the order of their columns, as the row is written; a
+    // row's links are nearly always in that order already.
+    const auto by_column = [](const LaidLink* a, const LaidLink* b) {
+      return a->column < b->column;
+    };
+    order_.clear();
+    for (const LaidLink& link : laid.links) order_.push_back(&link);
+    if (!std::is_sorted(order_.begin(), order_.end(), by_column)) {
+      std::stable_sort(order_.begin(), order_.end(), by_column);
+    }
     out.text.reserve(laid.text.size());
     out.source_columns.reserve(laid.text.size());
-    std::vector<const LaidLink*> links;
-    links.reserve(laid.links.size());
-    for (const LaidLink& link : laid.links) links.push_back(&link);
-    std::stable_sort(links.begin(), links.end(),
-                     [](const LaidLink* a, const LaidLink* b) { return a->column < b->column; });
     size_t column = 0;  // characters written before
     size_t next = 0;
     for (size_t i = 0; i < laid.text.size();) {
-      if (next < links.size() && static_cast<size_t>(links[next]->column) == i + 1) {
-        const LaidLink& laid_link = *links[next++];
+      if (next < order_.size() && static_cast<size_t>(order_[next]->column) == i + 1) {
+        const LaidLink& laid_link = *order_[next++];
         const std::string& title = book_.targets[static_cast<size_t>(laid_link.link)];
         if (Holds(laid_link.text, kEmphasisMarker) || Holds(title, kEmphasisMarker) ||
             title.empty()) {
@@ -72,10 +77,10 @@ class RowReader {
         link.text = laid_link.text;
         ++column;  // [
         for (const char c : laid_link.text) {
-          out.text += c;
           out.source_columns.push_back(static_cast<int>(column) + 1);
           column += (c == '\\' || c == ']' ? 1 : 0) + widths_[static_cast<uint8_t>(c)];
         }
+        out.text += laid_link.text;
         column += 2;  // ](
         link.target.title = title;
         link.target.where = {file_, line, static_cast<int>(column) + 1};
@@ -83,16 +88,24 @@ class RowReader {
         i += laid_link.text.size();
         continue;
       }
-      const auto c = static_cast<uint8_t>(laid.text[i++]);
-      out.text += static_cast<char>(c);
-      out.source_columns.push_back(static_cast<int>(column) + 1);
-      if (c == kEmphasisMarker) {
-        ++column;  // *
-        continue;
+      // The bytes up to the next link (or the row's end) at once.
+      const size_t end =
+          next < order_.size()
+              ? std::clamp(static_cast<size_t>(order_[next]->column) - 1, i + 1, laid.text.size())
+              : laid.text.size();
+      for (size_t k = i; k < end; ++k) {
+        const auto c = static_cast<uint8_t>(laid.text[k]);
+        out.source_columns.push_back(static_cast<int>(column) + 1);
+        if (c == kEmphasisMarker) {
+          ++column;  // *
+          continue;
+        }
+        const bool escaped = c == '\\' || c == '*' || c == '[' || c == ']' ||
+                             (column == 0 && (c == '#' || c == '@' || c == '='));
+        column += (escaped ? 1 : 0) + widths_[c];
       }
-      const bool escaped = c == '\\' || c == '*' || c == '[' || c == ']' ||
-                           (column == 0 && (c == '#' || c == '@' || c == '='));
-      column += (escaped ? 1 : 0) + widths_[c];
+      out.text.append(laid.text, i, end - i);
+      i = end;
     }
     // Trailing blanks show nothing and are not stored.
     while (!out.text.empty() && out.text.back() == ' ') {
@@ -105,8 +118,9 @@ class RowReader {
  private:
   const ImportedBook& book_;
   const FileName& file_;
-  std::array<size_t, 256> widths_{};  // characters each byte is written as
-  std::vector<size_t> targets_;       // characters each escaped target is written as
+  std::array<size_t, 256> widths_{};    // characters each byte is written as
+  std::vector<size_t> targets_;         // characters each escaped target is written as
+  std::vector<const LaidLink*> order_;  // of the row being read
 };
 
 }  // namespace
