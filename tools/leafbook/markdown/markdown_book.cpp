@@ -139,6 +139,8 @@ bool BuildMarkdownProgram(const MarkdownRequest& request, std::span<const uint8_
     const std::string source = WriteImportedSource(imported, preamble);
     book = ParseSource(SplitSourceText(source, name, diagnostics), name, diagnostics);
   }
+  // The laid-out pages are done with: their memory goes to the compiler's.
+  imported = {};
   return BuildProgramFromSource(*book, name, viewer, viewer_name, out, diagnostics,
                                 {.warn_shared_letters = false});
 }

@@ -35,7 +35,7 @@ bool BuildProgramFromSource(const SourceBook& source, const std::string& source_
                             std::span<const uint8_t> viewer, const std::string& viewer_name,
                             std::vector<uint8_t>& out, Diagnostics& diagnostics,
                             const CompileOptions& options) {
-  const std::optional<CompiledBook> book = CompileBook(source, diagnostics, options);
+  std::optional<CompiledBook> book = CompileBook(source, diagnostics, options);
 
   // A viewer that already carries a book gives only its program part.
   const std::span<const uint8_t> program = viewer.first(ProgramPartSize(viewer));
@@ -56,7 +56,9 @@ bool BuildProgramFromSource(const SourceBook& source, const std::string& source_
                       std::string("the book cannot be written: ") + refused.what());
     return false;
   }
-  // The book just written must pass the check that any book file gets.
+  // The book just written must pass the check that any book file gets; the
+  // compiled book's memory goes to the reading.
+  book.reset();
   Diagnostics written;
   const BookReadResult read = ReadBook(out);
   if (read.book) CheckBook(*read.book, source_path, written);
