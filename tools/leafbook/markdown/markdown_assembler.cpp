@@ -397,9 +397,11 @@ class Assembler {
   }
 
   void ResolveLinks() {
-    std::vector<fs::path> paths;
+    std::vector<fs::path> paths, folders;  // each file's, and the folder it is in
     for (const MarkdownFile& file : files_) {
-      paths.push_back(fs::absolute(fs::path(file.name)).lexically_normal());
+      const fs::path absolute = fs::absolute(fs::path(file.name));
+      paths.push_back(absolute.lexically_normal());
+      folders.push_back(absolute.parent_path());
     }
     const std::vector<MarkdownLink>& links = document_.links;
     resolved_.assign(links.size(), std::nullopt);
@@ -413,8 +415,7 @@ class Assembler {
       int file = link.file;
       if (!path.empty()) {
         const fs::path wanted =
-            (fs::absolute(fs::path(files_[link.file].name)).parent_path() / PercentDecoded(path))
-                .lexically_normal();
+            (folders[static_cast<size_t>(link.file)] / PercentDecoded(path)).lexically_normal();
         const auto found = std::find(paths.begin(), paths.end(), wanted);
         if (found == paths.end()) continue;  // a file not in the book: shown as a reference
         file = static_cast<int>(found - paths.begin());
