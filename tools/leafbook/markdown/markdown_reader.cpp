@@ -134,7 +134,7 @@ class Reader {
     where_.column = static_cast<int>(offset - *line) + 1;
   }
 
-  std::string ScreenBytes(const std::string& utf8) {
+  std::string ScreenBytes(std::string_view utf8) {
     std::string out;
     transliterator_.Append(utf8, out, where_);
     return out;
@@ -175,7 +175,7 @@ class Reader {
     paragraph_ = {};
   }
 
-  void AddText(const std::string& bytes, bool emphasis) {
+  void AddText(std::string&& bytes, bool emphasis) {
     if (bytes.empty()) return;
     if (link_) {
       link_text_ += bytes;
@@ -186,7 +186,7 @@ class Reader {
     if (!runs.empty() && runs.back().link < 0 && runs.back().emphasis == emphasis) {
       runs.back().text += bytes;
     } else {
-      runs.push_back({bytes, emphasis, -1});
+      runs.push_back({std::move(bytes), emphasis, -1});
     }
   }
 
@@ -449,21 +449,23 @@ class Reader {
     // A character takes at most four bytes: a piece past the bound even
     // so is not even copied.
     if (kept_ + size / 4 > kept_limit_) return Stop();
-    const std::string piece(text, size);
+    const std::string_view piece(text, size);
     if (mode_ == Mode::kCode || mode_ == Mode::kHtml) {
       if (raw_.empty()) raw_where_ = where_;  // messages point at the block's first line
       raw_ += piece;
       kept_ += piece.size();
       return kept_ > kept_limit_ ? Stop() : 0;
     }
-    std::string utf8;
+    std::string decoded;
+    std::string_view utf8;
     switch (type) {
       case MD_TEXT_HTML:
         if (html_places_++ == 0) html_where_ = where_;
-        AddHtmlAnchors(piece);
+        AddHtmlAnchors(std::string(piece));
         return 0;
       case MD_TEXT_ENTITY:
-        utf8 = DecodeEntity(piece);
+        decoded = DecodeEntity(std::string(piece));
+        utf8 = decoded;
         break;
       case MD_TEXT_NULLCHAR:
         utf8 = "\xef\xbf\xbd";
@@ -490,12 +492,12 @@ class Reader {
         break;
     }
     if (mode_ == Mode::kHeading) heading_utf8_ += utf8;
-    const std::string bytes = ScreenBytes(utf8);
+    std::string bytes = ScreenBytes(utf8);
     kept_ += bytes.size();
     if (mode_ == Mode::kCell) {
       cell_ += bytes;
     } else {
-      AddText(bytes, emphasis_ > 0);
+      AddText(std::move(bytes), emphasis_ > 0);
     }
     return kept_ > kept_limit_ ? Stop() : 0;
   }

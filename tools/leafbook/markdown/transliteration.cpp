@@ -95,8 +95,7 @@ std::string Transliterator::AsciiStandIn(char32_t c) {
   return out;
 }
 
-void Transliterator::Append(const std::string& utf8, std::string& out,
-                            const SourceLocation& where) {
+void Transliterator::Append(std::string_view utf8, std::string& out, const SourceLocation& where) {
   out.reserve(out.size() + utf8.size());  // a byte a character, but for a few stand-ins
   size_t i = 0;
   while (i < utf8.size()) {

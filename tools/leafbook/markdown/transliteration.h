@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "codepage/code_page.h"
 #include "tools/leafbook/io/diagnostics.h"
@@ -27,7 +28,7 @@ class Transliterator {
   // Appends the code page's form of UTF-8 text. Bytes that are not UTF-8
   // become ?. Control characters and tabs become blanks. The result never
   // holds the emphasis marker (01h) or 00h.
-  void Append(const std::string& utf8, std::string& out, const SourceLocation& where);
+  void Append(std::string_view utf8, std::string& out, const SourceLocation& where);
 
   // One warning per replaced character, at its first occurrence.
   void Report(Diagnostics& diagnostics) const;
