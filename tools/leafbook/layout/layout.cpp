@@ -166,7 +166,10 @@ std::string TrimRight(std::string text) {
 // paragraph of a LayBlocks call, so that its buffers are taken once.
 class ParagraphLayout {
  public:
-  ParagraphLayout(int width, std::vector<LaidRow>& rows) : width_(width), rows_(rows) {}
+  ParagraphLayout(int width, std::vector<LaidRow>& rows) : width_(width), rows_(rows) {
+    // Room for a row's cells at once.
+    line_.reserve(static_cast<size_t>(width) + 8);
+  }
 
   void Run(const FlowBlock& block) {
     first_prefix_ = ClampPrefix(block.first_prefix, width_);

@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 
 #include "book/limit_check.h"
@@ -729,7 +730,7 @@ class Assembler {
         !pages.empty()) {
       diagnostics_.Error(whole, pages + " (a wider or taller window needs fewer)");
     }
-    std::set<std::pair<std::string, std::string>> distinct;
+    std::set<std::pair<std::string_view, std::string_view>> distinct;  // into the book
     for (const LaidPage& page : book.pages) {
       size_t links = 0;
       for (const LaidRow& row : page.rows) {
