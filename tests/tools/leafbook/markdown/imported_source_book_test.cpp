@@ -175,6 +175,91 @@ TEST_P(ImportedSourceBookTest, BuildsTheProgramAndMessagesOfTheImportedText) {
 INSTANTIATE_TEST_SUITE_P(Windows, ImportedSourceBookTest, testing::ValuesIn(kWindows),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Documents of random pieces: the syntax that makes headings, links,
+// code, tables and lists, among characters the source text must escape,
+// controls, the emphasis byte, letters of several scripts and bytes that
+// are not UTF-8, in random windows. Wherever the source is made without
+// the text, it is what the text reads as, and the text reads without a
+// message.
+TEST(ImportedSourceBookAwkwardTest, RandomDocumentsReadAsTheirText) {
+  static const char* const kPieces[] = {
+      "# ",
+      "## ",
+      "### ",
+      "\n",
+      "\n\n",
+      "[",
+      "]",
+      "(",
+      ")",
+      "](#",
+      "](x.md#a",
+      "](http://e/",
+      "*",
+      "**",
+      "_",
+      "`",
+      "\n```\n",
+      "\\",
+      "#",
+      "@",
+      "=",
+      " ",
+      "   ",
+      "|",
+      "\n| a | b |\n|---|---|\n| c | d |\n",
+      "- ",
+      "1. ",
+      "> ",
+      "<a name=\"x\">",
+      "&amp;",
+      "&#1;",
+      "\x01",
+      "\x02",
+      "\t",
+      "\x7f",
+      "\xff",
+      "\xc3(",
+      "\xc3\xa9",
+      "\xd0\x96",
+      "\xe2\x80\x94",
+      "\xce\xa9",
+      "\xe4\xb8\xad",
+      "word",
+      "longer words here",
+      "x",
+      "\r\n",
+      "\xc2\xa0",
+  };
+  uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  size_t made = 0;
+  for (int d = 0; d < 2000; ++d) {
+    std::string markdown;
+    const size_t pieces = 20 + next() % 600;
+    for (size_t p = 0; p < pieces; ++p) markdown += kPieces[next() % std::size(kPieces)];
+    MarkdownOptions options;
+    options.columns = 24 + static_cast<int>(next() % 55);
+    options.rows = 8 + static_cast<int>(next() % 16);
+    options.split_level = static_cast<int>(next() % 4);
+    Diagnostics imported;
+    const ImportedBook book = ImportMarkdown({{"random.md", markdown}}, options, imported);
+    if (imported.has_errors()) continue;
+    Diagnostics parsed;
+    const SourceBook from_text = ParseSource(
+        SplitSourceText(WriteImportedSource(book, ""), "random", parsed), "random", parsed);
+    const std::optional<SourceBook> direct = ImportedSourceBook(book, "", "random");
+    if (!direct) continue;
+    ++made;
+    EXPECT_EQ(Listed(parsed), "0 errors 0 warnings 0 unlisted\n") << markdown;
+    ASSERT_EQ(Described(*direct), Described(from_text)) << markdown;
+  }
+  EXPECT_GT(made, 1500u);
+}
+
 // Titles, rows and links whose text must be escaped, and what the text
 // cannot hold as it is, which is left to the parser.
 TEST(ImportedSourceBookAwkwardTest, EscapesAndBytesReadBackAtTheirColumns) {
