@@ -58,12 +58,15 @@ class BookChecker {
 
   void Page(size_t p) {
     const RawPage& page = book_.pages[p];
-    const std::string label = PageLabel(book_, p);
+    // The page as messages name it, made only for a message.
+    const auto label = [&] { return PageLabel(book_, p); };
     PageFacts facts;
     facts.top = page.top(), facts.left = page.left();
     facts.rows = page.rows(), facts.columns = page.columns();
     facts.frame_style = page.record.frame_style;
     facts.link_count = page.record.link_count;
+    facts.line_lengths.reserve(page.lines.size());
+    facts.coded_lengths.reserve(page.lines.size());
     for (size_t r = 0; r < page.lines.size(); ++r) {
       facts.line_lengths.push_back(static_cast<int>(page.lines[r].size()));
       facts.coded_lengths.push_back(page.line_lengths[r]);
@@ -76,7 +79,7 @@ class BookChecker {
       const PageLinkRecord& record = page.links[i];
       const uint16_t number = record.link_number;
       if (number == 0 || number > usable) {
-        Error(label + ", link " + N(i + 1) + ": link number " + N(number) +
+        Error(label() + ", link " + N(i + 1) + ": link number " + N(number) +
               (number == 0 ? " leaves the link empty"
                            : "; the link table has " + N(book_.header.link_count) + " entries") +
               (number > kMaxGlobalLinks ? " (at most " + N(kMaxGlobalLinks) + " are usable)" : ""));
@@ -89,17 +92,17 @@ class BookChecker {
       if (link.text.find(static_cast<char>(book_.header.emphasis_marker)) != std::string::npos) {
         // A book writer never puts the marker in a link text: the viewer would
         // open a span there, and no source can say it.
-        Error(label + ", link " + N(i + 1) +
+        Error(label() + ", link " + N(i + 1) +
               ": the link text holds the emphasis marker, which opens a span on the screen");
       }
       if (i > 0 && record.packed_position < page.links[i - 1].packed_position) {
-        Error(label + ", link " + N(i + 1) +
+        Error(label() + ", link " + N(i + 1) +
               ": the link records are not in ascending order "
               "of position");
       }
     }
     for (const LimitBreach& breach : CheckPageLimits(facts, book_.header.page_count)) {
-      std::string subject = label;
+      std::string subject = label();
       switch (breach.subject) {
         case LimitSubject::kLinkPlacement:
         case LimitSubject::kLinkRow:
