@@ -40,8 +40,23 @@ class RowReader {
     }
     targets_.reserve(book.targets.size());
     for (const std::string& title : book.targets) {
-      targets_.push_back(Characters(EscapedTarget(page, title)));
+      targets_.push_back(TargetWidth(title));
     }
+  }
+
+  // The characters EscapedTarget writes for a title, counted without
+  // writing it: each byte's, a backslash before \\, ) and the blanks at
+  // either end, and one before a leading #.
+  size_t TargetWidth(std::string_view title) const {
+    const size_t first = title.find_first_not_of(' ');
+    const size_t last = title.find_last_not_of(' ');
+    size_t width = !title.empty() && title[0] == '#' ? 1 : 0;
+    for (size_t i = 0; i < title.size(); ++i) {
+      const char c = title[i];
+      const bool end_blank = c == ' ' && (first == std::string_view::npos || i < first || i > last);
+      width += (c == '\\' || c == ')' || end_blank ? 1 : 0) + widths_[static_cast<uint8_t>(c)];
+    }
+    return width;
   }
 
   // False where the text would not read back as the row.

@@ -266,7 +266,7 @@ TEST(ImportedSourceBookAwkwardTest, EscapesAndBytesReadBackAtTheirColumns) {
   ImportedBook book;
   book.columns = 40;
   book.code_page = FindCodePage(850);
-  book.targets = {" #Second\\) page ", "First"};
+  book.targets = {" #Second\\) page ", "First", "#Hash\\  "};
   LaidPage first;
   first.title = "First";
   first.continues = true;
@@ -277,6 +277,7 @@ TEST(ImportedSourceBookAwkwardTest, EscapesAndBytesReadBackAtTheirColumns) {
       {"=see  a]b*[c\\  end", {{7, "a]b*[c\\", 0}}},
       {"@x", {{4, "First", 1}, {1, "@x", 1}}},
       {"   ", {}},
+      {"go on", {{1, "go", 2}, {4, "on", 0}}},
   };
   LaidPage second;
   second.title = " #Second\\) page ";
