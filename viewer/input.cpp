@@ -37,19 +37,24 @@ void Viewer::LinkAtPointer() {
   }
 }
 
-KeyCode Viewer::NextInput() {
-  KeyCode key = PollKey();
-  if (key != key_code::kNone) return FoldedLetter(key);
-
+KeyCode Viewer::KeyOrRightPress() {
+  const KeyCode key = PollKey();
+  if (key != key_code::kNone) return key;
   ButtonToPoll = kRightButton;
   PollButton();
   if (PressCount != 0) {
     PressCount = 0;
     return key_code::kEsc;
   }
-
   ButtonToPoll = kLeftButton;
   PollButton();
+  return key_code::kNone;
+}
+
+KeyCode Viewer::NextInput() {
+  KeyCode key = KeyOrRightPress();
+  if (key != key_code::kNone) return FoldedLetter(key);
+
   if ((ButtonState & kLeftButtonBit) != 0 || PressCount != 0) {
     LeftPressSeen = -1;
     LinkAtPointer();

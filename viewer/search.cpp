@@ -75,16 +75,8 @@ void Viewer::ClearFindings() {
 KeyCode Viewer::PromptInput() {
   // Keys as typed, upper and lower case; the right button closes the prompt
   // as Esc does. Left presses and the wheel meant for the page are dropped.
-  const KeyCode key = PollKey();
+  const KeyCode key = KeyOrRightPress();
   if (key != key_code::kNone) return key;
-  ButtonToPoll = kRightButton;
-  PollButton();
-  if (PressCount != 0) {
-    PressCount = 0;
-    return key_code::kEsc;
-  }
-  ButtonToPoll = kLeftButton;
-  PollButton();
   LeftPressSeen = 0;
   while (mouse_.MouseWheelStep() != 0) {
   }

@@ -142,6 +142,9 @@ class Viewer {
 
   // Input events.
   KeyCode NextInput();
+  // A key as typed, or Esc for a press of the right button; the left
+  // button's state polled (ButtonState, PressCount) when neither came.
+  KeyCode KeyOrRightPress();
   KeyCode PollKey();
   void PollButton();
   void LinkAtPointer();
