@@ -112,18 +112,23 @@ constexpr Window kWindows[] = {
     {"Cyrillic", 60, 0, 0, 866},
 };
 
+MarkdownRequest RequestFor(const std::string& path, const Window& window) {
+  MarkdownRequest request;
+  request.files = {path};
+  request.columns = window.columns;
+  request.rows = window.rows;
+  request.split_level = window.split_level;
+  request.code_page = window.code_page;
+  return request;
+}
+
 class ImportedSourceBookTest : public testing::TestWithParam<Window> {};
 
 TEST_P(ImportedSourceBookTest, IsWhatTheParserReadsFromTheImportedText) {
   const Window& window = GetParam();
   size_t compared = 0;
   for (const std::string& path : RealDocuments()) {
-    MarkdownRequest request;
-    request.files = {path};
-    request.columns = window.columns;
-    request.rows = window.rows;
-    request.split_level = window.split_level;
-    request.code_page = window.code_page;
+    const MarkdownRequest request = RequestFor(path, window);
     ImportedBook book;
     std::string preamble;
     Diagnostics imported;
@@ -145,12 +150,7 @@ TEST_P(ImportedSourceBookTest, BuildsTheProgramAndMessagesOfTheImportedText) {
   const Window& window = GetParam();
   const std::vector<uint8_t> viewer = StandInViewer(4000);
   for (const std::string& path : RealDocuments()) {
-    MarkdownRequest request;
-    request.files = {path};
-    request.columns = window.columns;
-    request.rows = window.rows;
-    request.split_level = window.split_level;
-    request.code_page = window.code_page;
+    const MarkdownRequest request = RequestFor(path, window);
     Diagnostics direct;
     std::vector<uint8_t> program;
     const bool built = BuildMarkdownProgram(request, viewer, "viewer", program, direct);
