@@ -44,11 +44,12 @@ uint16_t PackedPosition(const LinkSpec& link) {
   return static_cast<uint16_t>(link.row * 256 + link.column);
 }
 
-// Global link numbers, one per distinct (target, text), in order of first use.
+// Global link numbers, one per distinct (target, text), in order of first use;
+// the texts are views into the book being written.
 class LinkTable {
  public:
   uint16_t NumberOf(const LinkSpec& link) {
-    auto [it, added] = numbers_.try_emplace({link.target_page, link.text}, 0);
+    auto [it, added] = numbers_.try_emplace({link.target_page, std::string_view(link.text)}, 0);
     if (added) {
       if (entries_.size() == std::numeric_limits<uint16_t>::max()) {
         Refuse("more than 65535 distinct links");
@@ -61,11 +62,13 @@ class LinkTable {
     }
     return it->second;
   }
-  const std::vector<const std::pair<uint16_t, std::string>*>& entries() const { return entries_; }
+  const std::vector<const std::pair<uint16_t, std::string_view>*>& entries() const {
+    return entries_;
+  }
 
  private:
-  std::map<std::pair<uint16_t, std::string>, uint16_t> numbers_;
-  std::vector<const std::pair<uint16_t, std::string>*> entries_;
+  std::map<std::pair<uint16_t, std::string_view>, uint16_t> numbers_;
+  std::vector<const std::pair<uint16_t, std::string_view>*> entries_;
 };
 
 class BookBytes {
@@ -103,64 +106,84 @@ void FillSignature(const std::string& text, uint8_t* signature) {
   signature[kSignatureSize - 1] = kSignatureEnd;
 }
 
-// The rows of a page as stored: blanks under every link text.
-std::vector<std::string> StoredRows(const PageSpec& page, size_t index) {
-  if (page.lines.size() > page.rows) {
-    Refuse(PageName(index) + " has " + std::to_string(page.lines.size()) + " lines but " +
-           std::to_string(page.rows) + " rows");
+// Writes page blocks, its buffers kept from page to page: the rows as stored
+// (blanks under every link text), their coded bytes one after another, and
+// the links in position order.
+class PageWriter {
+ public:
+  void Write(const PageSpec& page, size_t index, LinkTable& links, BookBytes& out) {
+    if (page.links.size() > size_t{kMaxPageLinks}) {
+      Refuse(PageName(index) + " has " + std::to_string(page.links.size()) + " links (at most " +
+             std::to_string(kMaxPageLinks) + ")");
+    }
+    sorted_.clear();
+    for (const LinkSpec& link : page.links) sorted_.push_back(&link);
+    std::stable_sort(sorted_.begin(), sorted_.end(), [](const LinkSpec* a, const LinkSpec* b) {
+      return PackedPosition(*a) < PackedPosition(*b);
+    });
+    CodeRows(page, index);
+
+    PageRecord record{};
+    record.window_position = static_cast<uint16_t>(page.top * 256 + page.left);
+    record.window_size = static_cast<uint16_t>(page.rows * 256 + page.columns);
+    record.frame_style = page.frame_style;
+    record.frame_colour = page.frame_colour;
+    record.text_colour = page.text_colour;
+    record.emphasis_colour = page.emphasis_colour;
+    record.link_colour = page.link_colour;
+    record.link_count = static_cast<uint8_t>(sorted_.size());
+    record.next_page_flag = page.next_page ? 1 : 0;
+    EncodePageRecord(record, out.Grow(kPageRecordSize));
+
+    for (const LinkSpec* link : sorted_) {
+      EncodePageLinkRecord({PackedPosition(*link), links.NumberOf(*link)},
+                           out.Grow(kPageLinkRecordSize));
+    }
+    out.Append(lengths_);
+    out.Append(coded_);
   }
-  std::vector<std::string> rows(page.lines);
-  rows.resize(page.rows);
-  for (const LinkSpec& link : page.links) {
-    if (link.row < 1 || link.row > page.rows || link.column < 1) continue;
-    std::string& row = rows[link.row - 1];
-    for (size_t p = link.column - 1; p < row.size() && p < link.column - 1 + link.text.size();
-         ++p) {
-      row[p] = static_cast<char>(kBlank);
+
+ private:
+  void CodeRows(const PageSpec& page, size_t index) {
+    if (page.lines.size() > page.rows) {
+      Refuse(PageName(index) + " has " + std::to_string(page.lines.size()) + " lines but " +
+             std::to_string(page.rows) + " rows");
+    }
+    rows_.resize(page.rows);
+    for (size_t r = 0; r < page.rows; ++r) {
+      if (r < page.lines.size()) {
+        rows_[r].assign(page.lines[r]);
+      } else {
+        rows_[r].clear();
+      }
+    }
+    for (const LinkSpec& link : page.links) {
+      if (link.row < 1 || link.row > page.rows || link.column < 1) continue;
+      std::string& row = rows_[link.row - 1];
+      for (size_t p = link.column - 1; p < row.size() && p < link.column - 1 + link.text.size();
+           ++p) {
+        row[p] = static_cast<char>(kBlank);
+      }
+    }
+    coded_.clear();
+    lengths_.clear();
+    for (size_t r = 0; r < page.rows; ++r) {
+      const size_t before = coded_.size();
+      AppendCodedLine(rows_[r], coded_);
+      const size_t length = coded_.size() - before;
+      if (length > size_t{kMaxCodedLine}) {
+        Refuse(PageName(index) + " row " + std::to_string(r + 1) + " codes to " +
+               std::to_string(length) + " bytes (at most " + std::to_string(kMaxCodedLine) + ")");
+      }
+      lengths_.push_back(static_cast<uint8_t>(length));
     }
   }
-  return rows;
-}
 
-void WritePageBlock(const PageSpec& page, size_t index, LinkTable& links, BookBytes& out) {
-  if (page.links.size() > size_t{kMaxPageLinks}) {
-    Refuse(PageName(index) + " has " + std::to_string(page.links.size()) + " links (at most " +
-           std::to_string(kMaxPageLinks) + ")");
-  }
-  std::vector<LinkSpec> sorted(page.links);
-  std::stable_sort(sorted.begin(), sorted.end(), [](const LinkSpec& a, const LinkSpec& b) {
-    return PackedPosition(a) < PackedPosition(b);
-  });
-
-  std::vector<std::vector<uint8_t>> coded;
-  for (const std::string& row : StoredRows(page, index)) {
-    coded.push_back(CodeLine(row));
-    if (coded.back().size() > size_t{kMaxCodedLine}) {
-      Refuse(PageName(index) + " row " + std::to_string(coded.size()) + " codes to " +
-             std::to_string(coded.back().size()) + " bytes (at most " +
-             std::to_string(kMaxCodedLine) + ")");
-    }
-  }
-
-  PageRecord record{};
-  record.window_position = static_cast<uint16_t>(page.top * 256 + page.left);
-  record.window_size = static_cast<uint16_t>(page.rows * 256 + page.columns);
-  record.frame_style = page.frame_style;
-  record.frame_colour = page.frame_colour;
-  record.text_colour = page.text_colour;
-  record.emphasis_colour = page.emphasis_colour;
-  record.link_colour = page.link_colour;
-  record.link_count = static_cast<uint8_t>(sorted.size());
-  record.next_page_flag = page.next_page ? 1 : 0;
-  EncodePageRecord(record, out.Grow(kPageRecordSize));
-
-  for (const LinkSpec& link : sorted) {
-    EncodePageLinkRecord({PackedPosition(link), links.NumberOf(link)},
-                         out.Grow(kPageLinkRecordSize));
-  }
-  for (const auto& line : coded) *out.Grow(1) = static_cast<uint8_t>(line.size());
-  for (const auto& line : coded) out.Append(line);
-}
+  std::vector<const LinkSpec*> sorted_;
+  std::vector<std::string> rows_;
+  std::vector<uint8_t> coded_;
+  std::vector<uint8_t> lengths_;
+};
 
 }  // namespace
 
@@ -176,10 +199,11 @@ std::vector<uint8_t> WriteBook(const BookSpec& book, uint32_t program_size) {
   out.Grow(kHeaderSize);
 
   LinkTable links;
+  PageWriter writer;
   std::vector<PageIndexEntry> index(page_count);
   for (size_t p = 0; p < page_count; ++p) {
     index[p].block_position = out.Position();
-    WritePageBlock(book.pages[p], p, links, out);
+    writer.Write(book.pages[p], p, links, out);
   }
   for (size_t p = 0; p < page_count; ++p) {
     const std::string& title = book.pages[p].title;
@@ -206,6 +230,7 @@ std::vector<uint8_t> WriteBook(const BookSpec& book, uint32_t program_size) {
   }
 
   std::vector<LinkRecord> link_records;
+  link_records.reserve(links.entries().size());
   for (const auto* entry : links.entries()) {
     link_records.push_back(
         {entry->first, out.Position(), static_cast<uint16_t>(entry->second.size())});

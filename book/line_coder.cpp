@@ -26,10 +26,15 @@ size_t RunLength(std::string_view line, size_t i) {
 }  // namespace
 
 std::vector<uint8_t> CodeLine(std::string_view line) {
+  std::vector<uint8_t> coded;
+  AppendCodedLine(line, coded);
+  return coded;
+}
+
+void AppendCodedLine(std::string_view line, std::vector<uint8_t>& coded) {
   const size_t last = line.find_last_not_of(static_cast<char>(kBlank));
   line = last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
 
-  std::vector<uint8_t> coded;
   size_t i = 0;
   while (i < line.size()) {
     const auto character = static_cast<uint8_t>(line[i]);
@@ -55,7 +60,6 @@ std::vector<uint8_t> CodeLine(std::string_view line) {
     coded.push_back(character);
     i += 1;
   }
-  return coded;
 }
 
 }  // namespace leafwell

@@ -13,4 +13,8 @@ namespace leafwell {
 // longer than the 255 bytes a book can store; the caller checks.
 std::vector<uint8_t> CodeLine(std::string_view line);
 
+// The same bytes appended to coded, so that a writer of many lines codes them
+// into one buffer.
+void AppendCodedLine(std::string_view line, std::vector<uint8_t>& coded);
+
 }  // namespace leafwell
