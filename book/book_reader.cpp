@@ -114,6 +114,7 @@ RawPage ReadPage(BookFile& file, const BookHeader& header, size_t index, LineExp
   page.record = DecodePageRecord(record);
   at += kPageRecordSize;
 
+  page.links.reserve(page.record.link_count);
   for (size_t i = 0; i < page.record.link_count; ++i, at += kPageLinkRecordSize) {
     uint8_t link[kPageLinkRecordSize];
     file.Read(at, kPageLinkRecordSize, link, {"page", number, "link record", i + 1});
@@ -125,6 +126,8 @@ RawPage ReadPage(BookFile& file, const BookHeader& header, size_t index, LineExp
             {"page", number, "line lengths"});
   at += page.line_lengths.size();
 
+  page.lines.reserve(page.line_lengths.size());
+  page.coded_lines.reserve(page.line_lengths.size());
   for (size_t r = 0; r < page.line_lengths.size(); ++r) {
     std::vector<uint8_t> coded(page.line_lengths[r]);
     file.Read(at, coded.size(), coded.data(), {"page", number, "row", r + 1});

@@ -18,8 +18,9 @@ std::string N(uint64_t value) { return std::to_string(value); }
 
 class BookChecker {
  public:
-  BookChecker(const RawBook& book, const std::string& file, Diagnostics& diagnostics)
-      : book_(book), where_{file, 0, 0}, diagnostics_(diagnostics) {}
+  BookChecker(const RawBook& book, const std::string& file, Diagnostics& diagnostics,
+              CheckScope scope)
+      : book_(book), where_{file, 0, 0}, diagnostics_(diagnostics), scope_(scope) {}
 
   void Run() {
     // The counts first: a damaged count is what makes the reads fall past
@@ -29,6 +30,8 @@ class BookChecker {
     for (size_t p = 0; p < book_.pages.size(); ++p) Page(p);
     Regions();
     Pieces();
+    // Only warnings from here on.
+    if (scope_ == CheckScope::kErrors) return;
     Fields();
     Frames();
     Navigation();
@@ -239,6 +242,7 @@ class BookChecker {
   const RawBook& book_;
   SourceLocation where_;
   Diagnostics& diagnostics_;
+  const CheckScope scope_;
   std::vector<size_t> link_of_fact_;
 };
 
@@ -250,8 +254,9 @@ std::string PageLabel(const RawBook& book, size_t page_index) {
   return "page " + N(page_index + 1) + " \"" + ToUtf8(BookTextPage(book), title) + "\"";
 }
 
-void CheckBook(const RawBook& book, const std::string& file, Diagnostics& diagnostics) {
-  BookChecker(book, file, diagnostics).Run();
+void CheckBook(const RawBook& book, const std::string& file, Diagnostics& diagnostics,
+               CheckScope scope) {
+  BookChecker(book, file, diagnostics, scope).Run();
 }
 
 }  // namespace leafwell

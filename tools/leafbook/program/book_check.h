@@ -11,7 +11,13 @@
 
 namespace leafwell {
 
-void CheckBook(const RawBook& book, const std::string& file, Diagnostics& diagnostics);
+// What a check looks for: everything, or only what makes the book wrong (for
+// a book just written, where only an error matters: the warnings, every one
+// about what the viewer would show, are left unsaid and not worked out).
+enum class CheckScope { kAll, kErrors };
+
+void CheckBook(const RawBook& book, const std::string& file, Diagnostics& diagnostics,
+               CheckScope scope = CheckScope::kAll);
 
 // "page 3 \"Title\"" for messages: the page number and its title, shortened.
 std::string PageLabel(const RawBook& book, size_t page_index);

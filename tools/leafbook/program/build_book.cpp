@@ -61,7 +61,7 @@ bool BuildProgramFromSource(const SourceBook& source, const std::string& source_
   book.reset();
   Diagnostics written;
   const BookReadResult read = ReadBook(out);
-  if (read.book) CheckBook(*read.book, source_path, written);
+  if (read.book) CheckBook(*read.book, source_path, written, CheckScope::kErrors);
   if (!read.book || written.has_errors()) {
     std::string reason = read.error;
     for (const Diagnostic& d : written.list()) {

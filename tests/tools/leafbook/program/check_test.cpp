@@ -42,6 +42,19 @@ std::string Checked(const std::vector<uint8_t>& file, bool& errors) {
   return out.str();
 }
 
+// What the check says, each message on a line; of kAll's only the errors.
+std::string ErrorsSaid(const std::vector<uint8_t>& file, CheckScope scope) {
+  const BookReadResult read = ReadBook(file);
+  if (!read.book) return "rejected: " + read.error;
+  Diagnostics diagnostics;
+  CheckBook(*read.book, "book", diagnostics, scope);
+  std::string said;
+  for (const Diagnostic& d : diagnostics.list()) {
+    if (scope == CheckScope::kErrors || d.severity == Severity::kError) said += d.message + "\n";
+  }
+  return said;
+}
+
 struct Breakage {
   const char* name;
   std::function<void(std::vector<uint8_t>&, const RawBook&)> apply;
@@ -133,6 +146,9 @@ TEST_P(CheckFinds, TheBreakage) {
   const std::string messages = Checked(file, errors);
   EXPECT_TRUE(errors) << messages;
   EXPECT_NE(messages.find(GetParam().expected), std::string::npos) << messages;
+  // The check a build makes of the book it wrote finds the same errors and
+  // says nothing else.
+  EXPECT_EQ(ErrorsSaid(file, CheckScope::kErrors), ErrorsSaid(file, CheckScope::kAll));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckFinds, testing::ValuesIn(Breakages()),
