@@ -23,8 +23,11 @@ struct Cell {
 using Cells = std::vector<Cell>;
 
 // A word: the cells between two blanks, [begin, end) of its paragraph's.
+// plain: no cell of it is emphasised or a link's, so that a walk outside
+// spans and links writes its cells as they are.
 struct Word {
   size_t begin = 0, end = 0;
+  bool plain = true;
 };
 
 // A row's text as the walk below writes it, and a stand-in that keeps only
@@ -55,6 +58,12 @@ class MeasuredText {
   void set_back(char c) {
     last_ = c;
     if (c != ' ') blanks_ = 0;
+  }
+  // count cells, none of them a blank, the last of them last.
+  void PushWord(size_t count, char last) {
+    size_ += count;
+    last_ = last;
+    blanks_ = 0;
   }
   void push(char c) {
     ++size_;
@@ -111,6 +120,11 @@ class RowWalk {
     if (links && link_ >= 0) links->back().text += cell.ch;
   }
 
+  // Outside spans and links, where a plain word's cells are written as they
+  // are.
+  bool Plain() const { return !open_ && link_ < 0; }
+  Text& text() { return text_; }
+
   // The row's width once ended (an open span closed, trailing blanks off).
   int Width() const {
     Text end = text_;
@@ -118,7 +132,6 @@ class RowWalk {
     return static_cast<int>(end.TrimmedSize());
   }
 
-  Text& text() { return text_; }
   bool open() const { return open_; }
 
  private:
@@ -214,6 +227,8 @@ class ParagraphLayout {
     const auto put = [&](Cell cell) {
       cells_.push_back(cell);
       word.end = cells_.size();
+      // WholeWord leaves such a word as it is.
+      word.plain = word.plain && !cell.emphasis && cell.instance < 0;
     };
     for (const TextRun& run : runs) {
       if (run.link < 0) {
@@ -271,7 +286,11 @@ class ParagraphLayout {
       gap = {' ', inside, -1};
       walk.Put(gap, nullptr, links_);
     }
-    for (size_t i = word.begin; i < word.end; ++i) walk.Put(cells_[i], nullptr, links_);
+    if (word.plain && walk.Plain()) {
+      walk.text().PushWord(word.end - word.begin, cells_[word.end - 1].ch);
+    } else {
+      for (size_t i = word.begin; i < word.end; ++i) walk.Put(cells_[i], nullptr, links_);
+    }
     if (walk.Width() > width_) return false;
     if (has_content_) line_.push_back(gap);
     line_.insert(line_.end(), cells_.begin() + static_cast<long>(word.begin),
