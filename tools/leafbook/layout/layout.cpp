@@ -179,7 +179,9 @@ std::string TrimRight(std::string text) {
 // paragraph of a LayBlocks call, so that its buffers are taken once.
 class ParagraphLayout {
  public:
-  ParagraphLayout(int width, std::vector<LaidRow>& rows) : width_(width), rows_(rows) {
+  // counting: the rows are only counted, so a paragraph's are left empty.
+  ParagraphLayout(int width, std::vector<LaidRow>& rows, bool counting)
+      : width_(width), rows_(rows), counting_(counting) {
     // Room for a row's cells at once.
     line_.reserve(static_cast<size_t>(width) + 8);
   }
@@ -268,7 +270,7 @@ class ParagraphLayout {
   int Width(const Cells& cells) const { return MeasureRow(cells, links_); }
 
   void Emit() {
-    LaidRow row = BuildRow(line_, links_);
+    LaidRow row = counting_ ? LaidRow{} : BuildRow(line_, links_);
     row.origin = origin_;
     rows_.push_back(std::move(row));
     StartLine(prefix_);
@@ -374,6 +376,7 @@ class ParagraphLayout {
 
   const int width_;
   std::vector<LaidRow>& rows_;
+  const bool counting_;
   // The paragraph's.
   std::string first_prefix_, prefix_;
   int origin_ = -1;
@@ -452,12 +455,14 @@ void LayVerbatim(const FlowBlock& block, int width, std::vector<LaidRow>& rows, 
 // Blocks laid into rows one after another, each below the rows before.
 class BlockLayout {
  public:
-  BlockLayout(int width, LayoutNotes& notes, std::vector<size_t>* first_rows, char continuation)
+  // counting: as ParagraphLayout's.
+  BlockLayout(int width, LayoutNotes& notes, std::vector<size_t>* first_rows, char continuation,
+              bool counting = false)
       : width_(width),
         notes_(notes),
         first_rows_(first_rows),
         continuation_(continuation),
-        paragraphs_(width, rows_) {}
+        paragraphs_(width, rows_, counting) {}
 
   void Add(const FlowBlock& block) {
     const std::string prefix = ClampPrefix(block.prefix, width_);
@@ -554,7 +559,7 @@ size_t CountRowsUpTo(const std::vector<FlowBlock>& blocks, int width, size_t eno
 // The marks take the cells of the row they end, whatever the code page.
 RowCounter::RowCounter(int width, size_t enough)
     : notes_(std::make_unique<LayoutNotes>()),
-      layout_(std::make_unique<BlockLayout>(width, *notes_, nullptr, kContinuationMark)),
+      layout_(std::make_unique<BlockLayout>(width, *notes_, nullptr, kContinuationMark, true)),
       enough_(enough) {}
 
 RowCounter::~RowCounter() = default;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,12 @@ TEST_P(LayoutTable, LaysOutAsPictured) {
   EXPECT_EQ(Picture(rows), c.rows);
   EXPECT_EQ(notes.broken_rows, c.broken_rows);
   ExpectKeepsTheRules(rows, c.width);
+  // Counting, which leaves a paragraph's rows unbuilt, finds as many rows,
+  // and stops once past enough.
+  EXPECT_EQ(CountRowsUpTo(c.blocks, c.width, SIZE_MAX), rows.size());
+  for (size_t enough = 0; enough < rows.size(); ++enough) {
+    EXPECT_GT(CountRowsUpTo(c.blocks, c.width, enough), enough);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LayoutTable, testing::ValuesIn(kCases),
