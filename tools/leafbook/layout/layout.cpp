@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 #include <string_view>
+#include <type_traits>
 
 #include "book/emphasis_marker.h"
 
@@ -40,6 +41,7 @@ class BuiltText {
   void set_back(char c) { text_.back() = c; }
   void push(char c) { text_ += c; }
   void reserve(size_t size) { text_.reserve(size); }
+  std::string From(size_t at) const { return text_.substr(at); }
   // The text without its trailing blanks.
   std::string Trimmed() {
     while (!text_.empty() && text_.back() == ' ') text_.pop_back();
@@ -90,6 +92,7 @@ class RowWalk {
     const int instance = cell.instance;
     const bool want = cell.emphasis && instance < 0;
     if (link_ >= 0 && instance != link_) {
+      CloseLink(links);
       if (cell.ch != ' ') text_.push(' ');
       guarded_ = cell.ch != ' ' ? text_.size() - 1 : text_.size();
       link_ = -1;
@@ -117,7 +120,14 @@ class RowWalk {
       open_ = true;
     }
     text_.push(cell.ch);
-    if (links && link_ >= 0) links->back().text += cell.ch;
+  }
+
+  // The text of the link being written, once its last cell is: the bytes
+  // written since its column, which are its cells' alone.
+  void CloseLink(std::vector<LaidLink>* links) {
+    if constexpr (std::is_same_v<Text, BuiltText>) {
+      if (links && link_ >= 0) links->back().text = text_.From(links->back().column - 1);
+    }
   }
 
   // Outside spans and links, where a plain word's cells are written as they
@@ -154,6 +164,7 @@ LaidRow BuildRow(const Cells& cells, const std::vector<int>& targets) {
   walk.text().reserve(cells.size() + 8);
   std::vector<LaidLink> links;
   for (const Cell& cell : cells) walk.Put(cell, &links, targets);
+  walk.CloseLink(&links);
   if (walk.open()) walk.text().push(kMarker);
   // A link's text neither begins nor ends with a blank.
   for (LaidLink& laid : links) {
