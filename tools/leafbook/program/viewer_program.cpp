@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 
 #include "book/records.h"
 
@@ -19,10 +20,13 @@ size_t ProgramPartSize(std::span<const uint8_t> file) {
 
 std::vector<size_t> FindNameRecord(std::span<const uint8_t> program) {
   std::vector<size_t> found;
-  const uint8_t* pattern = kDeliveredNameRecord;
+  // A program is large: the search skips ahead by as much as the record's
+  // length instead of trying every offset.
+  const std::boyer_moore_horspool_searcher record(kDeliveredNameRecord,
+                                                  kDeliveredNameRecord + kNameRecordSize);
   auto at = program.begin();
   while (found.size() < 2) {
-    at = std::search(at, program.end(), pattern, pattern + kNameRecordSize);
+    at = std::search(at, program.end(), record);
     if (at == program.end()) break;
     found.push_back(static_cast<size_t>(at - program.begin()));
     ++at;
