@@ -217,6 +217,7 @@ class ParagraphLayout {
  private:
   // A span that begins or ends inside a word would cost a marker's cell
   // there and split the word: the word's text is emphasised whole instead.
+  // A plain word has no span to mend.
   void WholeWord(const Word& word) {
     bool some = false, all = true;
     for (size_t i = word.begin; i < word.end; ++i) {
@@ -233,7 +234,7 @@ class ParagraphLayout {
     Word word;
     const auto blank = [&] {
       if (word.end == word.begin) return;
-      WholeWord(word);
+      if (!word.plain) WholeWord(word);
       words_.push_back(word);
       word = Word{cells_.size(), cells_.size()};
     };
@@ -260,7 +261,7 @@ class ParagraphLayout {
       }
     }
     if (word.end > word.begin) {
-      WholeWord(word);
+      if (!word.plain) WholeWord(word);
       words_.push_back(word);
     }
   }
