@@ -35,8 +35,16 @@ class RowReader {
  public:
   RowReader(const ImportedBook& book, const FileName& file) : book_(book), file_(file) {
     const CodePage& page = *book.code_page;
+    // A byte of a row's text outside links: the marker is written as *,
+    // the others as their characters, with a backslash before \ * [ ] and,
+    // at the start of a line, before # @ =.
     for (size_t b = 0; b < 256; ++b) {
-      widths_[b] = Characters(EscapedCharacter(page, static_cast<uint8_t>(b)));
+      const auto c = static_cast<uint8_t>(b);
+      widths_[b] = Characters(EscapedCharacter(page, c));
+      const bool escaped = c == '\\' || c == '*' || c == '[' || c == ']';
+      const bool escaped_first = escaped || c == '#' || c == '@' || c == '=';
+      steps_[b] = c == kEmphasisMarker ? 1 : (escaped ? 1 : 0) + widths_[b];
+      first_steps_[b] = c == kEmphasisMarker ? 1 : (escaped_first ? 1 : 0) + widths_[b];
     }
     targets_.reserve(book.targets.size());
     for (const std::string& title : book.targets) {
@@ -111,13 +119,7 @@ class RowReader {
       for (size_t k = i; k < end; ++k) {
         const auto c = static_cast<uint8_t>(laid.text[k]);
         out.source_columns.push_back(static_cast<int>(column) + 1);
-        if (c == kEmphasisMarker) {
-          ++column;  // *
-          continue;
-        }
-        const bool escaped = c == '\\' || c == '*' || c == '[' || c == ']' ||
-                             (column == 0 && (c == '#' || c == '@' || c == '='));
-        column += (escaped ? 1 : 0) + widths_[c];
+        column += column == 0 ? first_steps_[c] : steps_[c];
       }
       out.text.append(laid.text, i, end - i);
       i = end;
@@ -133,9 +135,11 @@ class RowReader {
  private:
   const ImportedBook& book_;
   const FileName& file_;
-  std::array<size_t, 256> widths_{};    // characters each byte is written as
-  std::vector<size_t> targets_;         // characters each escaped target is written as
-  std::vector<const LaidLink*> order_;  // of the row being read
+  std::array<size_t, 256> widths_{};       // characters each byte is written as
+  std::array<size_t, 256> steps_{};        // and outside links, escape included
+  std::array<size_t, 256> first_steps_{};  // the same first in a line
+  std::vector<size_t> targets_;            // characters each escaped target is written as
+  std::vector<const LaidLink*> order_;     // of the row being read
 };
 
 }  // namespace
