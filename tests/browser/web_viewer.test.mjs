@@ -147,6 +147,23 @@ test('a Cyrillic book: its letters in the text and the titles, its links followe
   await page.close();
 });
 
+test('a Cyrillic letter typed selects the link that begins with it', async () => {
+  const page = await openBook('cyrillic');
+  // The browser's key for a letter of another layout, as a Russian keyboard
+  // gives it (the driver knows only the US layout's keys by name).
+  const typeLetter = (letter) => page.evaluate((key) => {
+    window.dispatchEvent(new KeyboardEvent('keydown', {key}));
+  }, letter);
+  await typeLetter('О');  // "Оглавление", the second link, leads to this page
+  await press(page, 'Enter');
+  assert.equal(await page.title(), 'Глава первая');
+  await typeLetter('Д');  // "Далее"
+  await press(page, 'Enter');
+  assert.equal(await page.title(), 'Глава вторая');
+  assert.deepEqual(page.errors, []);
+  await page.close();
+});
+
 describe('keys', () => {
   // Browser keys and the same keys as a render script.
   const cases = [
