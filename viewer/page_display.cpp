@@ -98,15 +98,19 @@ void Viewer::DrawPage(bool with_emphasis) {
   mouse_.MouseShow();
 }
 
-void Viewer::ReadPageRecord(int16_t page_number) {
+PageIndexEntry Viewer::ReadPageIndexEntry(int16_t page) {
   // Reads go into zeroed records: a read that comes up short (a position past
   // the end of the file) leaves zeros behind.
   uint8_t entry_bytes[kPageIndexEntrySize] = {};
   runtime_.ReadAt(
       kBookFile,
-      header_.page_index_position + static_cast<uint32_t>(page_number - 1) * kPageIndexEntrySize,
+      header_.page_index_position + static_cast<uint32_t>(page - 1) * kPageIndexEntrySize,
       entry_bytes, kPageIndexEntrySize);
-  const PageIndexEntry entry = DecodePageIndexEntry(entry_bytes);
+  return DecodePageIndexEntry(entry_bytes);
+}
+
+void Viewer::ReadPageRecord(int16_t page_number) {
+  const PageIndexEntry entry = ReadPageIndexEntry(page_number);
 
   uint8_t page_bytes[kPageRecordSize] = {};
   runtime_.ReadAt(kBookFile, entry.block_position, page_bytes, kPageRecordSize);

@@ -38,12 +38,7 @@ int PutNumber(uint8_t* out, int value) {
 }  // namespace
 
 uint16_t Viewer::ReadTitle(int16_t page, uint8_t* out, uint16_t capacity) {
-  uint8_t entry_bytes[kPageIndexEntrySize] = {};
-  runtime_.ReadAt(
-      kBookFile,
-      header_.page_index_position + static_cast<uint32_t>(page - 1) * kPageIndexEntrySize,
-      entry_bytes, kPageIndexEntrySize);
-  const PageIndexEntry entry = DecodePageIndexEntry(entry_bytes);
+  const PageIndexEntry entry = ReadPageIndexEntry(page);
   const uint16_t length = entry.title_length < capacity ? entry.title_length : capacity;
   return runtime_.ReadAt(kBookFile, entry.title_position, out, length);
 }
