@@ -247,16 +247,16 @@ TEST(ReadBook, SurvivesEveryTruncationAndRandomDamage) {
 // The reader's bound agrees with the format's limits: the most pages, each
 // with a long title (66 MB of book), are all read.
 TEST(ReadBook, TakesABookOfTheMostPagesWithLongTitles) {
-  BookSpec spec;
+  BookSpec book;
   for (int p = 1; p <= kMaxPages; ++p) {
     PageSpec page;
     page.title = std::string(20306 - 5, 'T') + std::to_string(10000 + p);
     page.rows = kMaxRows;
     page.columns = kMaxColumns;
     page.lines.assign(kMaxRows, std::string(kMaxColumns - 1, 'x'));
-    spec.pages.push_back(std::move(page));
+    book.pages.push_back(std::move(page));
   }
-  const std::vector<uint8_t> file = StandInProgramWithBook(spec, 16);
+  const std::vector<uint8_t> file = StandInProgramWithBook(book, 16);
   ASSERT_GT(file.size(), 66'000'000u);
   const RawBook raw = ReadAccepted(file);
   EXPECT_EQ(raw.pages.size(), static_cast<size_t>(kMaxPages));

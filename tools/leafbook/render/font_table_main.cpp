@@ -33,16 +33,16 @@ int main(int argc, char** argv) {
   std::ostringstream choice;
   unsigned first = 0;
   for (int a = 2; a < argc; ++a) {
-    const std::string spec = argv[a];
-    const size_t equals = spec.find('=');
+    const std::string argument = argv[a];
+    const size_t equals = argument.find('=');
     const unsigned number =
-        equals == std::string::npos ? 0 : static_cast<unsigned>(std::atoi(spec.c_str()));
+        equals == std::string::npos ? 0 : static_cast<unsigned>(std::atoi(argument.c_str()));
     const leafwell::CodePage* page = leafwell::FindCodePage(number);
-    if (page == nullptr) return Fail("\"" + spec + "\" names no code page leafwell knows");
+    if (page == nullptr) return Fail("\"" + argument + "\" names no code page leafwell knows");
     if (first == 0) first = number;
     std::vector<leafwell::PsfGlyphs> fonts;
     leafwell::InputFiles inputs;
-    std::string files = spec.substr(equals + 1), error;
+    std::string files = argument.substr(equals + 1), error;
     out << "  // Code page " << number << " from " << files << ".\n";
     for (size_t at = 0; at <= files.size();) {
       const size_t comma = std::min(files.find(',', at), files.size());

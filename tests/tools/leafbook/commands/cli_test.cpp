@@ -36,6 +36,15 @@ int Leafbook(const std::string& arguments, const ScratchFolder& folder) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// Builds source onto a stand-in viewer in folder; the program's path, or
+// empty when the build failed.
+std::string BuiltBook(const ScratchFolder& folder, const std::string& source) {
+  const std::string viewer = folder.Write("viewer", StandInViewer(800));
+  const std::string book = folder.Write("b.book", source);
+  const std::string out = folder.File("b");
+  return Leafbook("build " + book + " -o " + out + " --viewer " + viewer, folder) == 0 ? out : "";
+}
+
 TEST_F(Cli, BuildsChecksAndUnpacksTheHandbookOnTheRealViewer) {
   ScratchFolder folder;
   const std::string out = folder.File("handbook");
@@ -163,10 +172,8 @@ TEST_F(Cli, ExportHtmlWritesAFolderOrOneFile) {
 
 TEST_F(Cli, RenderFindsAPageByNumberOrTitle) {
   ScratchFolder folder;
-  const std::string viewer = folder.Write("viewer", StandInViewer(800));
-  const std::string book = folder.Write("b.book", "= One\nfirst\n= Zwei Sätze\nsecond\n");
-  const std::string out = folder.File("b");
-  ASSERT_EQ(Leafbook("build " + book + " -o " + out + " --viewer " + viewer, folder), 0);
+  const std::string out = BuiltBook(folder, "= One\nfirst\n= Zwei Sätze\nsecond\n");
+  ASSERT_FALSE(out.empty()) << ReadText(folder.File("err.txt"));
   ASSERT_EQ(Leafbook("render " + out + " --page 2 --format cells", folder), 0);
   const std::string by_number = ReadText(folder.File("out.txt"));
   EXPECT_NE(by_number.find("second"), std::string::npos);
@@ -184,10 +191,8 @@ TEST_F(Cli, RenderFindsAPageByNumberOrTitle) {
 // render, and it has no other page to show.
 TEST_F(Cli, RenderShowsPage1OfABookOfNoPages) {
   ScratchFolder folder;
-  const std::string viewer = folder.Write("viewer", StandInViewer(800));
-  const std::string book = folder.Write("b.book", "= One\nfirst\n= Two\nsecond\n");
-  const std::string out = folder.File("b");
-  ASSERT_EQ(Leafbook("build " + book + " -o " + out + " --viewer " + viewer, folder), 0);
+  const std::string out = BuiltBook(folder, "= One\nfirst\n= Two\nsecond\n");
+  ASSERT_FALSE(out.empty()) << ReadText(folder.File("err.txt"));
   ASSERT_EQ(Leafbook("render " + out + " --format cells", folder), 0);
   const std::string page1 = ReadText(folder.File("out.txt"));
   std::vector<uint8_t> bytes = ReadBytes(out);

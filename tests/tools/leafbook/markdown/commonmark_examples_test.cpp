@@ -1,9 +1,10 @@
-// The CommonMark spec's examples (npm commonmark-spec, installed under
-// tests/commonmark by scripts/setup), each imported and built: every word
-// that the spec's HTML shows appears in the book in order, whole (a word
-// the book splits with a blank, or joins to the next, is not found).
+// CommonMark's examples (the npm package installed under tests/commonmark
+// by scripts/setup as commonmark-examples), each imported and built: every
+// word that the example's HTML shows appears in the book in order, whole (a
+// word the book splits with a blank, or joins to the next, is not found).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,8 +18,18 @@
 namespace leafwell {
 namespace {
 
-constexpr char kSpec[] =
-    LEAFWELL_SOURCE_DIR "/tests/commonmark/node_modules/commonmark-spec/spec.txt";
+constexpr char kPackage[] =
+    LEAFWELL_SOURCE_DIR "/tests/commonmark/node_modules/commonmark-examples";
+
+// The package's one text file, which holds the examples; empty when the
+// package is not installed.
+std::string ExamplesFile() {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(kPackage, error)) {
+    if (entry.path().extension() == ".txt") return entry.path().string();
+  }
+  return {};
+}
 
 struct Example {
   int number = 0;
@@ -26,7 +37,7 @@ struct Example {
   std::string markdown, html;
 };
 
-// The spec writes a tab as →.
+// The examples write a tab as →.
 std::string Tabs(std::string text) {
   for (size_t at = text.find("\xe2\x86\x92"); at != std::string::npos;
        at = text.find("\xe2\x86\x92", at)) {
@@ -105,17 +116,18 @@ std::string Judge(const Example& example) {
   return {};
 }
 
-// Where md4c, the parser, follows an older spec: the example's HTML is not
-// what it parses.
+// Where md4c, the parser, follows an older version of CommonMark: the
+// example's HTML is not what it parses.
 const std::map<int, const char*> kParserDiffers = {
     {171, "md4c ends a <textarea> HTML block at a blank line"},
     {354, "md4c takes a currency sign beside * for a letter, not punctuation"},
 };
 
-TEST(CommonMarkExamplesTest, EveryWordTheSpecShowsIsInTheBookInOrder) {
-  const std::vector<Example> examples = ReadExamples(kSpec);
+TEST(CommonMarkExamplesTest, EveryWordTheExamplesShowIsInTheBookInOrder) {
+  const std::string file = ExamplesFile();
+  const std::vector<Example> examples = ReadExamples(file);
   if (examples.empty()) {
-    GTEST_SKIP() << kSpec << " is not installed: scripts/setup --tests installs it";
+    GTEST_SKIP() << kPackage << " is not installed: scripts/setup installs it";
   }
   EXPECT_GT(examples.size(), 600u);
   size_t failed = 0;
@@ -124,7 +136,7 @@ TEST(CommonMarkExamplesTest, EveryWordTheSpecShowsIsInTheBookInOrder) {
     const std::string problem = Judge(example);
     if (problem.empty()) continue;
     if (++failed <= 10) {
-      ADD_FAILURE() << "example " << example.number << " (spec.txt:" << example.line
+      ADD_FAILURE() << "example " << example.number << " (" << file << ":" << example.line
                     << "): " << problem << "\n"
                     << example.markdown;
     }
