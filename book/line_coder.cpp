@@ -32,19 +32,29 @@ std::vector<uint8_t> CodeLine(std::string_view line) {
 }
 
 void AppendCodedLine(std::string_view line, std::vector<uint8_t>& coded) {
-  const size_t last = line.find_last_not_of(static_cast<char>(kBlank));
-  line = last == std::string_view::npos ? std::string_view() : line.substr(0, last + 1);
+  size_t end = line.size();
+  while (end > 0 && static_cast<uint8_t>(line[end - 1]) == kBlank) --end;
+  line = line.substr(0, end);
 
+  // Written through a pointer into room for the longest coding (every byte
+  // escaped), then cut to what was written: a book codes tens of thousands
+  // of lines, and a check of the room for each byte costs more than the
+  // coding.
+  const size_t before = coded.size();
+  coded.resize(before + 2 * line.size());
+  uint8_t* out = coded.data() + before;
   size_t i = 0;
   while (i < line.size()) {
     const auto character = static_cast<uint8_t>(line[i]);
     const size_t run = RunLength(line, i);
     if (run >= kMinRun) {
       if (character == kBlank) {
-        coded.insert(coded.end(), {kBlankRun, static_cast<uint8_t>(run)});
+        *out++ = kBlankRun;
       } else {
-        coded.insert(coded.end(), {kRun, static_cast<uint8_t>(run), character});
+        *out++ = kRun;
       }
+      *out++ = static_cast<uint8_t>(run);
+      if (character != kBlank) *out++ = character;
       i += run;
       continue;
     }
@@ -52,14 +62,15 @@ void AppendCodedLine(std::string_view line, std::vector<uint8_t>& coded) {
     // begins a run or cannot be added to 80h without reaching the escapes.
     if (character == kBlank && i + 2 < line.size() && RunLength(line, i + 1) < kMinRun &&
         static_cast<uint8_t>(line[i + 1]) < kFirstUnpairable) {
-      coded.push_back(static_cast<uint8_t>(kBlankPair + static_cast<uint8_t>(line[i + 1])));
+      *out++ = static_cast<uint8_t>(kBlankPair + static_cast<uint8_t>(line[i + 1]));
       i += 2;
       continue;
     }
-    if (character >= 0x80) coded.push_back(kEscape);
-    coded.push_back(character);
+    if (character >= 0x80) *out++ = kEscape;
+    *out++ = character;
     i += 1;
   }
+  coded.resize(static_cast<size_t>(out - coded.data()));
 }
 
 }  // namespace leafwell
