@@ -74,6 +74,26 @@ class LetterTest {
   locale_t locale_;
 };
 
+// The place of the character at byte at of text: its line, and its column
+// counted in characters (bytes that are not UTF-8 take none). Counted only
+// for the one place a choice reports, not for every character read.
+SourceLocation PlaceOf(const MarkdownFile& file, size_t at) {
+  const std::string_view text(file.text);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t line_start = text.rfind('\n', at == 0 ? 0 : at - 1);
+  size_t i = line_start == std::string_view::npos || at == 0 ? 0 : line_start + 1;
+  int column = 1;
+  while (i < at) {
+    const Utf8Decoded decoded = bytes[i] < 0x80
+                                    ? Utf8Decoded{Utf8Decoded::Status::kCharacter, 1, bytes[i]}
+                                    : DecodeUtf8(bytes + i, text.size() - i);
+    i += decoded.length > 0 ? decoded.length : 1;
+    if (decoded.status == Utf8Decoded::Status::kCharacter) ++column;
+  }
+  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at), '\n');
+  return {file.name, static_cast<int>(line), column};
+}
+
 }  // namespace
 
 CodePageChoice ChooseCodePage(const std::vector<MarkdownFile>& files) {
@@ -83,39 +103,28 @@ CodePageChoice ChooseCodePage(const std::vector<MarkdownFile>& files) {
   size_t alphabet_letters[3] = {};     // by Alphabet, ASCII ones as Latin
   for (const MarkdownFile& file : files) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.text.data());
-    int line = 1, column = 1;
-    for (size_t i = 0; i < file.text.size();) {
+    const size_t size = file.text.size();
+    for (size_t i = 0; i < size;) {
       // ASCII, most of any document, without decoding.
-      if (bytes[i] < 0x80) {
-        const uint8_t c = bytes[i++];
-        if (c == '\n') {
-          ++line, column = 1;
-          continue;
-        }
-        ++column;
-        if ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') {
-          ++choice.letters;
-          ++alphabet_letters[static_cast<int>(Alphabet::kLatin)];
-        }
-        continue;
+      size_t ascii_letters = 0;
+      for (; i < size && bytes[i] < 0x80; ++i) {
+        ascii_letters += ((bytes[i] | 0x20) >= 'a' && (bytes[i] | 0x20) <= 'z') ? 1 : 0;
       }
-      const Utf8Decoded decoded = DecodeUtf8(bytes + i, file.text.size() - i);
+      choice.letters += ascii_letters;
+      alphabet_letters[static_cast<int>(Alphabet::kLatin)] += ascii_letters;
+      if (i == size) break;
+      const size_t at = i;
+      const Utf8Decoded decoded = DecodeUtf8(bytes + i, size - i);
       i += decoded.length > 0 ? decoded.length : 1;
       if (decoded.status != Utf8Decoded::Status::kCharacter) continue;
       const char32_t c = decoded.character;
-      if (c == U'\n') {
-        ++line, column = 1;
-        continue;
-      }
-      ++column;
       if (!is_letter(c)) continue;
       ++choice.letters;
       ++alphabet_letters[static_cast<int>(AlphabetOf(c))];
-      if (c < 0x80) continue;
       if (const char* script = UnheldScript(c)) {
         if (choice.unheld++ == 0) {
           choice.unheld_script = script;
-          choice.first_unheld = {file.name, line, column - 1};
+          choice.first_unheld = PlaceOf(file, at);
         }
         continue;
       }

@@ -129,5 +129,26 @@ TEST(CodePageChoice, AScriptNoPageHoldsIsRefusedClearly) {
   EXPECT_TRUE(built.Warned("U+5F20")) << built.Messages();
 }
 
+// The refusal points at the first letter no page holds: its line, and its
+// column in characters, where letters of other bytes and bytes that are not
+// UTF-8 (which take no column) stand before it on its line.
+TEST(CodePageChoice, TheRefusalPointsAtTheFirstUnheldLetter) {
+  const struct {
+    std::string text;
+    int line, column;
+  } cases[] = {
+      {"\u05e9", 1, 1},
+      {"ab \u05e9", 1, 4},
+      {"# T\n\nx\n\u00e9\u00e8 \u05e9\u05dc", 4, 4},
+      {"one\n\xff\xfe\u00e9\u05e9", 2, 2},
+      {"\u05e9\n\u05e9", 1, 1},
+  };
+  for (const auto& c : cases) {
+    const CodePageChoice choice = ChooseCodePage({{"doc.md", c.text}});
+    EXPECT_EQ(choice.first_unheld.line, c.line) << c.text;
+    EXPECT_EQ(choice.first_unheld.column, c.column) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace leafwell
