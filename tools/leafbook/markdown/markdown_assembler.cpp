@@ -9,6 +9,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "book/limit_check.h"
 #include "book/limits.h"
@@ -770,9 +771,10 @@ class Assembler {
   std::vector<Anchor> node_blocks_;   // and the first of its own blocks
   std::vector<std::optional<Anchor>> resolved_;
   std::vector<std::string> targets_;
-  std::map<std::string, int> title_links_;
-  std::set<std::string> used_titles_;
-  std::map<std::string, int> next_suffix_;  // where Unique goes on for each title
+  // Looked up a few times for each page, never walked in order.
+  std::unordered_map<std::string, int> title_links_;
+  std::unordered_set<std::string> used_titles_;
+  std::unordered_map<std::string, int> next_suffix_;  // where Unique goes on for each title
   std::vector<Placed> placed_;
 };
 
