@@ -17,6 +17,13 @@ constexpr uint8_t kBlankRun = 0xFF;
 constexpr size_t kMaxRun = 255;
 constexpr size_t kMinRun = 3;
 
+// Whether a run of kMinRun or more begins at i: asked of nearly every
+// byte, so answered without measuring the run.
+bool StartsRun(std::string_view line, size_t i) {
+  static_assert(kMinRun == 3);
+  return i + 2 < line.size() && line[i + 1] == line[i] && line[i + 2] == line[i];
+}
+
 size_t RunLength(std::string_view line, size_t i) {
   size_t end = i + 1;
   while (end < line.size() && end - i < kMaxRun && line[end] == line[i]) ++end;
@@ -46,13 +53,9 @@ void AppendCodedLine(std::string_view line, std::vector<uint8_t>& coded) {
   size_t i = 0;
   while (i < line.size()) {
     const auto character = static_cast<uint8_t>(line[i]);
-    const size_t run = RunLength(line, i);
-    if (run >= kMinRun) {
-      if (character == kBlank) {
-        *out++ = kBlankRun;
-      } else {
-        *out++ = kRun;
-      }
+    if (StartsRun(line, i)) {
+      const size_t run = RunLength(line, i);
+      *out++ = character == kBlank ? kBlankRun : kRun;
       *out++ = static_cast<uint8_t>(run);
       if (character != kBlank) *out++ = character;
       i += run;
@@ -60,7 +63,7 @@ void AppendCodedLine(std::string_view line, std::vector<uint8_t>& coded) {
     }
     // A blank pairs with the next character unless that one ends the line,
     // begins a run or cannot be added to 80h without reaching the escapes.
-    if (character == kBlank && i + 2 < line.size() && RunLength(line, i + 1) < kMinRun &&
+    if (character == kBlank && i + 2 < line.size() && !StartsRun(line, i + 1) &&
         static_cast<uint8_t>(line[i + 1]) < kFirstUnpairable) {
       *out++ = static_cast<uint8_t>(kBlankPair + static_cast<uint8_t>(line[i + 1]));
       i += 2;

@@ -4,6 +4,8 @@
 #include <wctype.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <map>
 
@@ -74,6 +76,26 @@ class LetterTest {
   locale_t locale_;
 };
 
+constexpr uint64_t kHighBits = 0x8080808080808080;
+constexpr uint64_t Repeated(uint8_t byte) { return 0x0101010101010101 * byte; }
+
+uint64_t Load8(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The high bit of each byte of word (eight ASCII bytes) that is a letter
+// a to z in either case. With the case bit set a byte x stays below 80h, so
+// x + (80h - c) sets its high bit exactly when x >= c, and no byte carries
+// into the next.
+uint64_t AsciiLetters(uint64_t word) {
+  const uint64_t x = word | Repeated(0x20);
+  const uint64_t from_a = x + Repeated(0x80 - 'a');
+  const uint64_t past_z = x + Repeated(0x80 - 'z' - 1);
+  return from_a & ~past_z & kHighBits;
+}
+
 // The place of the character at byte at of text: its line, and its column
 // counted in characters (bytes that are not UTF-8 take none). Counted only
 // for the one place a choice reports, not for every character read.
@@ -105,8 +127,14 @@ CodePageChoice ChooseCodePage(const std::vector<MarkdownFile>& files) {
     const auto* bytes = reinterpret_cast<const uint8_t*>(file.text.data());
     const size_t size = file.text.size();
     for (size_t i = 0; i < size;) {
-      // ASCII, most of any document, without decoding.
+      // ASCII, most of any document, without decoding: eight bytes at a
+      // time while they are all ASCII, then byte by byte.
       size_t ascii_letters = 0;
+      uint64_t word = 0;
+      while (i + 8 <= size && ((word = Load8(bytes + i)) & kHighBits) == 0) {
+        ascii_letters += static_cast<size_t>(std::popcount(AsciiLetters(word)));
+        i += 8;
+      }
       for (; i < size && bytes[i] < 0x80; ++i) {
         ascii_letters += ((bytes[i] | 0x20) >= 'a' && (bytes[i] | 0x20) <= 'z') ? 1 : 0;
       }

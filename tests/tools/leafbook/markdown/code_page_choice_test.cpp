@@ -129,6 +129,25 @@ TEST(CodePageChoice, AScriptNoPageHoldsIsRefusedClearly) {
   EXPECT_TRUE(built.Warned("U+5F20")) << built.Messages();
 }
 
+// Letters are counted eight ASCII bytes at a time: the bytes beside A to Z
+// and a to z are no letters, wherever in a block of eight they stand.
+TEST(CodePageChoice, AsciiLettersAreCountedExactly) {
+  const struct {
+    std::string text;
+    size_t letters;
+  } cases[] = {
+      {"@AZ[`az{", 4},
+      {"@AZ[`az{@AZ[`az{x", 9},
+      {"\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7fQ", 1},
+      {"0123456789:;<=>?\t\n\r _-", 0},
+      {"abc\u00e9defghij", 11},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChooseCodePage({{"doc.md", c.text}}).letters, c.letters) << c.text;
+  }
+}
+
 // The refusal points at the first letter no page holds: its line, and its
 // column in characters, where letters of other bytes and bytes that are not
 // UTF-8 (which take no column) stand before it on its line.
