@@ -16,6 +16,7 @@
 #include "codepage/text.h"
 #include "tools/leafbook/io/message_text.h"
 #include "tools/leafbook/markdown/markdown_text.h"
+#include "tools/leafbook/markdown/page_floor.h"
 
 namespace leafwell {
 namespace {
@@ -114,11 +115,7 @@ class Assembler {
     ImportedBook book;
     book.columns = options_.columns;
     if (!LayOut(book)) {
-      diagnostics_.Error({files_.front().name, 0, 0},
-                         "the book would have more than " + std::to_string(kMaxPages) +
-                             " pages; a book has 1 to " + std::to_string(kMaxPages) +
-                             " (a wider or taller window needs fewer); the document is laid out "
-                             "no further");
+      diagnostics_.Error({files_.front().name, 0, 0}, PagesPastTheLimit());
       return {};
     }
     for (size_t i = 0; i < resolved_.size(); ++i) {

@@ -34,8 +34,8 @@ ImportedBook ImportMarkdown(const std::vector<MarkdownFile>& files, const Markdo
                                                 " (" + page.script + "), " + why);
   }
   Transliterator transliterator(page);
-  MarkdownDocument document =
-      ReadMarkdown(files, std::max(2, options.columns - 2), transliterator, diagnostics);
+  MarkdownDocument document = ReadMarkdown(files, std::max(2, options.columns - 2), options.rows,
+                                           options.split_level, transliterator, diagnostics);
   if (diagnostics.has_errors()) {
     transliterator.Report(diagnostics);
     return {};  // read only in part: nothing to lay out

@@ -8,6 +8,7 @@
 #include "book/limits.h"
 #include "tools/leafbook/markdown/markdown_table.h"
 #include "tools/leafbook/markdown/markdown_text.h"
+#include "tools/leafbook/markdown/page_floor.h"
 
 namespace leafwell {
 namespace {
@@ -61,8 +62,13 @@ std::string TakeHeadingId(std::vector<TextRun>& runs, std::string& utf8) {
 
 class Reader {
  public:
-  Reader(int width, Transliterator& transliterator, Diagnostics& diagnostics)
-      : width_(width), transliterator_(transliterator), diagnostics_(diagnostics) {}
+  Reader(const std::vector<MarkdownFile>& files, int width, int rows, int split_level,
+         Transliterator& transliterator, Diagnostics& diagnostics)
+      : files_(files),
+        width_(width),
+        floor_(width, rows, split_level),
+        transliterator_(transliterator),
+        diagnostics_(diagnostics) {}
 
   void Read(int index, const MarkdownFile& file) {
     file_index_ = index;
@@ -90,6 +96,8 @@ class Reader {
     }
     document_.file_starts.push_back(static_cast<int>(document_.parts.size()));
     document_.parts.push_back(std::move(start));
+    floor_.Begin(document_.parts);
+    RefuseIfPastThePageLimit(0);
 
     MD_PARSER parser{};
     parser.flags = MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_TASKLISTS;
@@ -121,6 +129,9 @@ class Reader {
   }
 
   MarkdownDocument Take() { return std::move(document_); }
+
+  // The document was read only until its book passed the page limit.
+  bool refused() const { return refused_; }
 
  private:
   // --- Places and text -----------------------------------------------------
@@ -191,6 +202,9 @@ class Reader {
   }
 
   int EnterBlock(MD_BLOCKTYPE type, void* detail) {
+    // Refused, the document is read no further: md4c ends a parse where
+    // entering a block is refused (where leaving one is, it reads on).
+    if (refused_) return 1;
     if (type != MD_BLOCK_DOC && type != MD_BLOCK_THEAD && type != MD_BLOCK_TBODY &&
         type != MD_BLOCK_TR && type != MD_BLOCK_TH && type != MD_BLOCK_TD) {
       EndParagraph();
@@ -288,6 +302,9 @@ class Reader {
       case MD_BLOCK_H:
         mode_ = Mode::kNone;
         Heading();
+        // The parts before it may take the book past the page limit.
+        if (where_.line > 0)
+          RefuseIfPastThePageLimit(line_starts_[static_cast<size_t>(where_.line) - 1]);
         break;
       case MD_BLOCK_CODE:
         mode_ = Mode::kNone;
@@ -335,6 +352,7 @@ class Reader {
     if (seen > 0) slug += "-" + std::to_string(seen);
     document_.anchors.back().emplace(slug, MarkdownAnchor{part, -1});
     document_.parts.push_back(std::move(next));
+    floor_.Begin(document_.parts);
   }
 
   void CodeBlock() {
@@ -516,9 +534,57 @@ class Reader {
     return 1;
   }
 
+  // Refuses the document, its reading ended, once its book is past the
+  // page limit for certain: the pages before the last group of parts begun are too many
+  // (page_floor.h), and the text still to come, from offset in the file
+  // being read on, cannot take the text kept past the bound Stop() keeps,
+  // which would refuse the document in its own words. So a document is
+  // refused early only where reading it to its end would refuse it so too.
+  void RefuseIfPastThePageLimit(size_t offset) {
+    if (floor_.pages() <= static_cast<size_t>(kMaxPages)) return;
+    if (!weighed_) {
+      weighed_ = true;
+      for (size_t f = static_cast<size_t>(file_index_); f < files_.size(); ++f) {
+        to_come_ += MostKept(files_[f].text, f == static_cast<size_t>(file_index_) ? offset : 0);
+      }
+    } else {
+      // Only what was passed since the last time is weighed again.
+      while (weighed_file_ < static_cast<size_t>(file_index_)) {
+        to_come_ -= MostKept(std::string_view(files_[weighed_file_].text).substr(weighed_at_), 0);
+        ++weighed_file_;
+        weighed_at_ = 0;
+      }
+      to_come_ -= MostKept(std::string_view(file_->text).substr(0, offset), weighed_at_);
+    }
+    weighed_file_ = static_cast<size_t>(file_index_);
+    weighed_at_ = offset;
+    if (kept_ + to_come_ <= kept_limit_) refused_ = stopped_ = true;
+  }
+
+  // The most bytes of kept text the bytes of text from offset on can give:
+  // a byte of ASCII gives one (a tab up to four blanks, in code's
+  // indentation), an entity up to two characters, a character of more
+  // bytes, a byte that is not UTF-8 or a NUL one character, and one
+  // character at most 32 bytes of stand-in (transliteration.h).
+  static size_t MostKept(std::string_view text, size_t offset) {
+    size_t most = 0;
+    for (size_t i = offset; i < text.size(); ++i) {
+      const auto c = static_cast<uint8_t>(text[i]);
+      most += c >= 0x80 || c == 0 ? 32 : c == '&' ? 64 : c == '\t' ? 4 : 1;
+    }
+    return most;
+  }
+
   enum class Mode { kNone, kHeading, kCode, kHtml, kCell };
 
+  const std::vector<MarkdownFile>& files_;
   const int width_;
+  PageFloor floor_;  // of the parts read
+  bool refused_ = false;
+  // The most text still to come (MostKept), once the floor passes the page
+  // limit: from weighed_at_ in files_[weighed_file_] on.
+  bool weighed_ = false;
+  size_t to_come_ = 0, weighed_file_ = 0, weighed_at_ = 0;
   Transliterator& transliterator_;
   Diagnostics& diagnostics_;
   MarkdownDocument document_;
@@ -555,10 +621,12 @@ class Reader {
 
 }  // namespace
 
-MarkdownDocument ReadMarkdown(const std::vector<MarkdownFile>& files, int width,
-                              Transliterator& transliterator, Diagnostics& diagnostics) {
-  Reader reader(width, transliterator, diagnostics);
+MarkdownDocument ReadMarkdown(const std::vector<MarkdownFile>& files, int width, int rows,
+                              int split_level, Transliterator& transliterator,
+                              Diagnostics& diagnostics) {
+  Reader reader(files, width, rows, split_level, transliterator, diagnostics);
   for (size_t i = 0; i < files.size(); ++i) reader.Read(static_cast<int>(i), files[i]);
+  if (reader.refused()) diagnostics.Error({files[0].name, 0, 0}, PagesPastTheLimit());
   return reader.Take();
 }
 

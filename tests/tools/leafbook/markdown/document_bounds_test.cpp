@@ -1,6 +1,7 @@
 // A Markdown document is read only as far as a book can hold it: files
 // together past 64 MiB are not read, text past what 3277 pages show ends
-// the reading, and the layout stops once the pages pass the limit. (How
+// the reading, so do sections certain to take more pages than that, and
+// the layout stops once the pages pass the limit. (How
 // time and memory grow is bench/growth/run's.)
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -21,6 +22,13 @@ TEST_F(DocumentBounds, StopAsSoonAsTheFormatsLimitsArePassed) {
   std::string sections = "# Many\n\n";
   for (int i = 0; i < 4000; ++i) sections += "## S" + std::to_string(i) + "\n\nx\n\n";
   folder.Write("sections.md", sections);
+  // Past the limit long before its end, where a code line too wide stands:
+  // refused before that is read. One section past it is refused once it is
+  // laid out, as a book of too many pages.
+  folder.Write("late.md", sections + "```\n" + std::string(200, 'y') + "\n```\n");
+  std::string one;
+  for (int i = 0; i < 40000; ++i) one += "x\n\n";
+  folder.Write("one.md", one);
   folder.Write("fits.md", "# Fits\n\n" + std::string(1 << 20, 'x') + "\n");
   const struct {
     const char* files;
@@ -33,6 +41,9 @@ TEST_F(DocumentBounds, StopAsSoonAsTheFormatsLimitsArePassed) {
        "the book would have"},
       {"sections.md", "sections.md: error: the book would have more than 3277 pages; a book has 1",
        "the document's text"},
+      {"late.md", "late.md: error: the book would have more than 3277 pages; a book has 1",
+       "wider than the window"},
+      {"one.md", "one.md: error: the book has ", "laid out no further"},
       {"fits.md", "", "error"},
   };
   for (const auto& c : cases) {
