@@ -109,7 +109,8 @@ bool ImportMarkdownBook(const MarkdownRequest& request, ImportedBook& book, std:
                                           name + "\"; it is not read");
       break;
     }
-    files.push_back({name, std::string(bytes.begin(), bytes.end())});
+    // Copied as one block (from the vector's iterators it goes a byte at a time).
+    files.push_back({name, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size())});
   }
   if (diagnostics.has_errors()) return false;
   book = ImportMarkdown(files, options, diagnostics);

@@ -74,8 +74,8 @@ class Reader {
     file_index_ = index;
     file_ = &file;
     line_starts_ = {0};
-    for (size_t i = 0; i < file.text.size(); ++i) {
-      if (file.text[i] == '\n') line_starts_.push_back(i + 1);
+    for (size_t i = file.text.find('\n'); i != std::string::npos; i = file.text.find('\n', i + 1)) {
+      line_starts_.push_back(i + 1);
     }
     where_ = {file.name, 1, 1};
     html_places_ = 0;
@@ -140,9 +140,17 @@ class Reader {
     const char* begin = text_begin_;
     if (text < begin || text > begin + file_->text.size()) return;  // the same length
     const size_t offset = static_cast<size_t>(text - begin);
-    const auto line = std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) - 1;
-    where_.line = static_cast<int>(line - line_starts_.begin()) + 1;
-    where_.column = static_cast<int>(offset - *line) + 1;
+    // The pieces come in the order of the text: the line is looked for from
+    // the last piece's on, and searched for only before it.
+    size_t line = static_cast<size_t>(where_.line) - 1;
+    if (offset < line_starts_[line]) {
+      line =
+          static_cast<size_t>(std::upper_bound(line_starts_.begin(), line_starts_.end(), offset) -
+                              1 - line_starts_.begin());
+    }
+    while (line + 1 < line_starts_.size() && line_starts_[line + 1] <= offset) ++line;
+    where_.line = static_cast<int>(line) + 1;
+    where_.column = static_cast<int>(offset - line_starts_[line]) + 1;
   }
 
   std::string ScreenBytes(std::string_view utf8) {
