@@ -158,6 +158,15 @@ int MeasureRow(const Cells& cells, const std::vector<int>& targets) {
 }
 
 LaidRow BuildRow(const Cells& cells, const std::vector<int>& targets) {
+  // Most rows have no span or link: the walk would write their cells as
+  // they are.
+  if (std::none_of(cells.begin(), cells.end(),
+                   [](const Cell& cell) { return cell.emphasis || cell.instance >= 0; })) {
+    std::string text(cells.size(), ' ');
+    for (size_t i = 0; i < cells.size(); ++i) text[i] = cells[i].ch;
+    text.erase(std::min(text.size(), text.find_last_not_of(' ') + 1));
+    return {std::move(text), {}, -1, false};
+  }
   RowWalk<BuiltText> walk;
   // Room for the cells and a few markers and blanks at once, not grown as
   // they come.
