@@ -4,7 +4,6 @@
 #include <wctype.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -96,6 +95,13 @@ uint64_t AsciiLetters(uint64_t word) {
   return from_a & ~past_z & kHighBits;
 }
 
+// How many bytes of word have their high bit set, its other bits clear:
+// the bytes' ones added up in the top byte (no popcount instruction is
+// assumed of the machine).
+size_t CountOfHighBits(uint64_t word) {
+  return static_cast<size_t>(((word >> 7) * Repeated(1)) >> 56);
+}
+
 // The place of the character at byte at of text: its line, and its column
 // counted in characters (bytes that are not UTF-8 take none). Counted only
 // for the one place a choice reports, not for every character read.
@@ -132,7 +138,7 @@ CodePageChoice ChooseCodePage(const std::vector<MarkdownFile>& files) {
       size_t ascii_letters = 0;
       uint64_t word = 0;
       while (i + 8 <= size && ((word = Load8(bytes + i)) & kHighBits) == 0) {
-        ascii_letters += static_cast<size_t>(std::popcount(AsciiLetters(word)));
+        ascii_letters += CountOfHighBits(AsciiLetters(word));
         i += 8;
       }
       for (; i < size && bytes[i] < 0x80; ++i) {
