@@ -543,42 +543,47 @@ class Reader {
   }
 
   // Refuses the document, its reading ended, once its book is past the
-  // page limit for certain: the pages before the last group of parts begun are too many
-  // (page_floor.h), and the text still to come, from offset in the file
-  // being read on, cannot take the text kept past the bound Stop() keeps,
-  // which would refuse the document in its own words. So a document is
-  // refused early only where reading it to its end would refuse it so too.
+  // page limit for certain: the pages before the last group of parts begun
+  // are too many (page_floor.h), and the text still to come, from offset in
+  // the file being read on, cannot take the text kept past the bound Stop()
+  // keeps, which would refuse the document in its own words. So a document
+  // is refused early only where reading it to its end would refuse it so
+  // too.
   void RefuseIfPastThePageLimit(size_t offset) {
     if (floor_.pages() <= static_cast<size_t>(kMaxPages)) return;
+    const auto file = static_cast<size_t>(file_index_);
     if (!weighed_) {
       weighed_ = true;
-      for (size_t f = static_cast<size_t>(file_index_); f < files_.size(); ++f) {
-        to_come_ += MostKept(files_[f].text, f == static_cast<size_t>(file_index_) ? offset : 0);
+      for (size_t f = file; f < files_.size(); ++f) {
+        to_come_ += MostKept(files_[f].text, f == file ? offset : 0, files_[f].text.size());
       }
     } else {
       // Only what was passed since the last time is weighed again.
-      while (weighed_file_ < static_cast<size_t>(file_index_)) {
-        to_come_ -= MostKept(std::string_view(files_[weighed_file_].text).substr(weighed_at_), 0);
-        ++weighed_file_;
-        weighed_at_ = 0;
+      for (; weighed_file_ < file; ++weighed_file_, weighed_at_ = 0) {
+        const std::string& text = files_[weighed_file_].text;
+        to_come_ -= MostKept(text, weighed_at_, text.size());
       }
-      to_come_ -= MostKept(std::string_view(file_->text).substr(0, offset), weighed_at_);
+      offset = std::max(offset, weighed_at_);
+      to_come_ -= MostKept(file_->text, weighed_at_, offset);
     }
-    weighed_file_ = static_cast<size_t>(file_index_);
+    weighed_file_ = file;
     weighed_at_ = offset;
     if (kept_ + to_come_ <= kept_limit_) refused_ = stopped_ = true;
   }
 
-  // The most bytes of kept text the bytes of text from offset on can give:
+  // The most bytes of kept text the bytes of text in [begin, end) can give:
   // a byte of ASCII gives one (a tab up to four blanks, in code's
   // indentation), an entity up to two characters, a character of more
   // bytes, a byte that is not UTF-8 or a NUL one character, and one
-  // character at most 32 bytes of stand-in (transliteration.h).
-  static size_t MostKept(std::string_view text, size_t offset) {
+  // character kLongestStandIn bytes at most.
+  static size_t MostKept(const std::string& text, size_t begin, size_t end) {
     size_t most = 0;
-    for (size_t i = offset; i < text.size(); ++i) {
+    for (size_t i = begin; i < end; ++i) {
       const auto c = static_cast<uint8_t>(text[i]);
-      most += c >= 0x80 || c == 0 ? 32 : c == '&' ? 64 : c == '\t' ? 4 : 1;
+      most += c >= 0x80 || c == 0 ? kLongestStandIn
+              : c == '&'          ? 2 * kLongestStandIn
+              : c == '\t'         ? 4
+                                  : 1;
     }
     return most;
   }

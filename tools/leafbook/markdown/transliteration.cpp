@@ -76,7 +76,7 @@ std::string Transliterator::AsciiStandIn(char32_t c) {
     const locale_t before = locale_ ? uselocale(static_cast<locale_t>(locale_)) : nullptr;
     char input[4] = {static_cast<char>(c & 0xFF), static_cast<char>((c >> 8) & 0xFF),
                      static_cast<char>((c >> 16) & 0xFF), static_cast<char>(c >> 24)};
-    char buffer[32];
+    char buffer[kLongestStandIn];
     char* in = input;
     char* at = buffer;
     size_t in_left = sizeof input, out_left = sizeof buffer;

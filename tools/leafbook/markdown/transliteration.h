@@ -16,6 +16,9 @@
 
 namespace leafwell {
 
+// The most bytes a character's stand-in takes.
+inline constexpr size_t kLongestStandIn = 32;
+
 class Transliterator {
  public:
   explicit Transliterator(const CodePage& page);

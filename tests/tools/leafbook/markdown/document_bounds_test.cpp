@@ -26,6 +26,9 @@ TEST_F(DocumentBounds, StopAsSoonAsTheFormatsLimitsArePassed) {
   // refused before that is read. One section past it is refused once it is
   // laid out, as a book of too many pages.
   folder.Write("late.md", sections + "```\n" + std::string(200, 'y') + "\n```\n");
+  // Past the page limit early on, but with more text to come than the
+  // reader reads: refused by the reader's own bound, as it always was.
+  folder.Write("both.md", sections + std::string(12 << 20, 'x'));
   std::string one;
   for (int i = 0; i < 40000; ++i) one += "x\n\n";
   folder.Write("one.md", one);
@@ -44,6 +47,7 @@ TEST_F(DocumentBounds, StopAsSoonAsTheFormatsLimitsArePassed) {
       {"late.md", "late.md: error: the book would have more than 3277 pages; a book has 1",
        "wider than the window"},
       {"one.md", "one.md: error: the book has ", "laid out no further"},
+      {"both.md", "error: the document's text passes 11154908 characters", "the book would have"},
       {"fits.md", "", "error"},
   };
   for (const auto& c : cases) {
