@@ -4,12 +4,12 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "book/limit_check.h"
 #include "book/limits.h"
@@ -68,11 +68,15 @@ bool HasText(const FlowBlock& block) {
   return false;
 }
 
-// How many pages a section may run over before its sub-headings start
-// pages of their own.
-constexpr int kFewPages = 3;
-// Rows of a page that its heading and its foot take.
-constexpr int kFrameRows = 4;
+// A link record of the book: its target's title and its text.
+using LinkKey = std::pair<std::string_view, std::string_view>;
+struct LinkKeyHash {
+  size_t operator()(const LinkKey& key) const {
+    const size_t first = std::hash<std::string_view>()(key.first);
+    return first ^ (std::hash<std::string_view>()(key.second) + 0x9e3779b97f4a7c15 + (first << 6) +
+                    (first >> 2));
+  }
+};
 
 // A heading (or a file's start) and what stands under it, as a tree.
 struct Node {
@@ -688,9 +692,11 @@ class Assembler {
   // so that a document is limited by its pages. The contents, the lists
   // and the feet, which lead to every page, keep theirs.
   void KeepLinksWithinTheLimit(ImportedBook& book) {
-    using Key = std::pair<std::string, std::string>;           // target, text: one link record
+    // Target and text, one link record: views into the book, which keeps
+    // its titles and texts while they are looked at.
+    using Key = LinkKey;
     const int own = static_cast<int>(document_.links.size());  // numbers below: the document's
-    std::map<Key, bool> made;                                  // by the import too
+    std::unordered_map<Key, bool, LinkKeyHash> made;           // by the import too
     std::vector<Key> order;                                    // of first use
     for (const LaidPage& page : book.pages) {
       for (const LaidRow& row : page.rows) {
@@ -704,15 +710,16 @@ class Assembler {
     }
     if (made.size() <= static_cast<size_t>(kMaxGlobalLinks)) return;
     const size_t excess = made.size() - static_cast<size_t>(kMaxGlobalLinks);
-    std::set<Key> dropped;
+    // Copied: the links dropped from a row move the texts the views see.
+    std::set<std::pair<std::string, std::string>> dropped;
     for (auto key = order.rbegin(); key != order.rend() && dropped.size() < excess; ++key) {
-      if (!made[*key]) dropped.insert(*key);
+      if (!made[*key]) dropped.emplace(key->first, key->second);
     }
     if (dropped.empty()) return;
     for (LaidPage& page : book.pages) {
       for (LaidRow& row : page.rows) {
         std::erase_if(row.links, [&](const LaidLink& link) {
-          return dropped.count(Key{book.targets[link.link], link.text}) > 0;
+          return dropped.count({book.targets[link.link], link.text}) > 0;
         });
       }
     }
@@ -728,7 +735,7 @@ class Assembler {
         !pages.empty()) {
       diagnostics_.Error(whole, pages + " (a wider or taller window needs fewer)");
     }
-    std::set<std::pair<std::string_view, std::string_view>> distinct;  // into the book
+    std::unordered_set<LinkKey, LinkKeyHash> distinct;  // into the book
     for (const LaidPage& page : book.pages) {
       size_t links = 0;
       for (const LaidRow& row : page.rows) {
