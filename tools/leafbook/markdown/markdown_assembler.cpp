@@ -231,6 +231,24 @@ class Assembler {
     }
   }
 
+  // Whether the blocks of a node and of all below it take more than
+  // enough rows, by the fewest each takes (page_floor.h): a lower bound of
+  // what CountInline counts, so true only where counting would say so.
+  bool FewestRowsPast(int n, size_t enough) const {
+    size_t rows = 0;
+    std::vector<int> open{n};
+    while (!open.empty()) {
+      const Node& node = nodes_[open.back()];
+      open.pop_back();
+      for (const FlowBlock& block : node.blocks) {
+        rows += FewestRows(block, width_);
+        if (rows > enough) return true;
+      }
+      open.insert(open.end(), node.children.begin(), node.children.end());
+    }
+    return false;
+  }
+
   // A sub-heading shown in its parent's pages: its text emphasised, onto
   // the end of out, and the rule under it; false (out as it was) when it
   // has no text.
@@ -263,10 +281,15 @@ class Assembler {
     bool split = node.level == 0;
     if (!split && options_.split_level == 0 && !node.children.empty()) {
       const size_t few = static_cast<size_t>(kFewPages * std::max(1, options_.rows - kFrameRows));
-      RowCounter counter(width_, few);
-      for (const FlowBlock& block : node.blocks) counter.Add(block);
-      CountInline(node.children, counter);
-      split = counter.rows() > few;
+      // The fewest rows the blocks can take settle a long node without
+      // laying it out; the others are counted row by row.
+      split = FewestRowsPast(n, few);
+      if (!split) {
+        RowCounter counter(width_, few);
+        for (const FlowBlock& block : node.blocks) counter.Add(block);
+        CountInline(node.children, counter);
+        split = counter.rows() > few;
+      }
     }
     for (int c : node.children) {
       Node& child = nodes_[c];

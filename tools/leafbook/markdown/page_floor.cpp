@@ -13,20 +13,19 @@ std::string PagesPastTheLimit() {
 }
 
 PageFloor::PageFloor(int width, int rows, int split_level)
-    : width_(static_cast<size_t>(std::max(2, width))),
-      rows_(static_cast<size_t>(std::max(1, rows))),
-      split_(split_level > 0) {}
+    : width_(width), rows_(static_cast<size_t>(std::max(1, rows))), split_(split_level > 0) {}
 
-size_t PageFloor::RowsOf(const FlowBlock& block) const {
+size_t FewestRows(const FlowBlock& block, int width) {
   switch (block.kind) {
     case FlowBlock::Kind::kParagraph: {
       // Each byte but a blank is a cell, and a row holds at most width.
+      const auto row = static_cast<size_t>(std::max(2, width));
       size_t cells = 0;
       for (const TextRun& run : block.runs) {
         cells += run.text.size() -
                  static_cast<size_t>(std::count(run.text.begin(), run.text.end(), ' '));
       }
-      return (cells + width_ - 1) / width_;
+      return (cells + row - 1) / row;
     }
     case FlowBlock::Kind::kVerbatim:
       // A row each at least, with text where the line has some.
@@ -43,7 +42,7 @@ void PageFloor::Begin(const std::vector<MarkdownPart>& parts) {
   if (split_ || parts.empty()) return;
   if (parts.size() > 1 && counted_) {
     for (const FlowBlock& block : parts[parts.size() - 2].blocks) {
-      group_.back().rows += RowsOf(block);
+      group_.back().rows += FewestRows(block, width_);
     }
   }
   counted_ = true;

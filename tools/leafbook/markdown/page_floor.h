@@ -31,6 +31,11 @@ inline constexpr int kFewPages = 3;
 // Rows of a page that its heading and its foot take, at least.
 inline constexpr int kFrameRows = 4;
 
+// The fewest rows with text a block lays out into in rows of width cells:
+// a paragraph's cells but its blanks over the width, a verbatim block's
+// lines with text, a rule's one.
+size_t FewestRows(const FlowBlock& block, int width);
+
 // The assembler's refusal of a book past the page limit, before its last
 // section is laid out; the reader gives it too when it is certain.
 std::string PagesPastTheLimit();
@@ -47,9 +52,6 @@ class PageFloor {
   // At least this many pages come before the last group begun.
   size_t pages() const { return pages_; }
 
-  // The fewest rows with text that a block lays out into.
-  size_t RowsOf(const FlowBlock& block) const;
-
  private:
   struct Heading {
     int level = 0;
@@ -63,7 +65,8 @@ class PageFloor {
   size_t PagesFor(size_t rows, size_t room) const;
   void EndGroup();
 
-  const size_t width_, rows_;
+  const int width_;
+  const size_t rows_;
   const bool split_;
   size_t pages_ = 0;
   // The group begun last: its first entry the file's start (level 0) or
