@@ -594,6 +594,21 @@ bool RowCounter::enough() const { return layout_->rows().size() > enough_; }
 size_t RowCounter::rows() const { return layout_->rows().size(); }
 
 std::vector<LaidRow> LayParagraph(std::vector<TextRun> runs, int width) {
+  // A page's heading and the like: one run that fits in a row, its words a
+  // blank apart, is the row the layout would make of it (in one span when
+  // emphasised), made without laying it out.
+  if (runs.size() == 1 && runs[0].link < 0) {
+    const std::string& text = runs[0].text;
+    const bool emphasis = runs[0].emphasis;
+    const bool simple = !text.empty() && text.front() != ' ' && text.back() != ' ' &&
+                        text.find("  ") == std::string::npos &&
+                        text.find(kMarker) == std::string::npos;
+    if (simple && text.size() + (emphasis ? 2 : 0) <= static_cast<size_t>(std::max(0, width))) {
+      std::vector<LaidRow> rows(1);
+      rows[0].text = emphasis ? kMarker + text + kMarker : text;
+      return rows;
+    }
+  }
   std::vector<FlowBlock> blocks(1);
   blocks[0].runs = std::move(runs);
   LayoutNotes notes;

@@ -312,5 +312,48 @@ TEST(PaginateTest, ManyPagesKeepEveryPageWithinItsRows) {
   EXPECT_EQ(shown, 200u);
 }
 
+// A paragraph of one run is laid as a paragraph among blocks is, whether
+// it fits in a row (made without the layout) or not: at the width, past
+// it, with blanks that fold and markers of its own.
+TEST(LayoutTest, OneRunLaysOutAsAParagraphOfBlocksDoes) {
+  const std::string marker(1, static_cast<char>(kEmphasisMarker));
+  const struct {
+    std::string text;
+    int width;
+  } cases[] = {
+      {"Title", 10},
+      {"Title", 7},
+      {"Title", 6},
+      {"Title", 5},
+      {"A title of words", 16},
+      {"A title of words", 18},
+      {"A title of words", 17},
+      {"A  title", 20},
+      {" A title", 20},
+      {"A title ", 20},
+      {"x", 2},
+      {"x", 3},
+      {"a" + marker + "b", 20},
+      {"", 10},
+      {std::string(30, 'w'), 12},
+      {"Contents \xfa Next", 40},
+  };
+  for (const auto& c : cases) {
+    for (const bool emphasis : {false, true}) {
+      std::vector<FlowBlock> blocks(1);
+      blocks[0].runs = {{c.text, emphasis, -1}};
+      LayoutNotes notes;
+      const std::vector<LaidRow> laid = LayBlocks(blocks, c.width, notes);
+      const std::vector<LaidRow> one = LayParagraph({{c.text, emphasis, -1}}, c.width);
+      EXPECT_EQ(Picture(one), Picture(laid)) << c.text << " in " << c.width;
+      ASSERT_EQ(one.size(), laid.size());
+      for (size_t r = 0; r < one.size(); ++r) {
+        EXPECT_EQ(one[r].origin, laid[r].origin);
+        EXPECT_EQ(one[r].with_previous, laid[r].with_previous);
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace leafwell
