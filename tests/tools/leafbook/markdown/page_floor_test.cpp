@@ -43,7 +43,7 @@ TEST(PageFloor, NeverMoreThanThePagesBeforeTheLastGroup) {
   for (int i = 0; i < 150; ++i) sections += Numbered("## Section ", i, "\n\n") + words;
   std::string splits = "# Book\n\n";
   for (int i = 0; i < 6; ++i) {
-    splits += Numbered("## Part ", i, "\n\n") + Repeat(words, 4);
+    splits += Numbered("## Chapter ", i, "\n\n") + Repeat(words, 4);
     for (int k = 0; k < 8; ++k) {
       splits += Numbered("### Sub ", k, "\n\n") + Repeat(words, 5);
       splits += Numbered("#### Deeper ", k, "\n\n") + words;
@@ -62,7 +62,7 @@ TEST(PageFloor, NeverMoreThanThePagesBeforeTheLastGroup) {
   // Sections of many short sub-sections, too short to split.
   std::string tiny = "# Book\n\n";
   for (int i = 0; i < 30; ++i) {
-    tiny += Numbered("## Part ", i, "\n\n") + Repeat("### Tiny\n\n" + words, 6);
+    tiny += Numbered("## Chapter ", i, "\n\n") + Repeat("### Tiny\n\n" + words, 6);
   }
   std::string flat = Repeat("#### Low\n\n" + words, 30) + "## High\n\n" + words;
   const std::vector<std::vector<MarkdownFile>> documents = {
