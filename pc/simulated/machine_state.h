@@ -185,6 +185,12 @@ struct SimulatedPc::State {
     }
   }
   uint16_t PeekWord(uint32_t linear) const;
+  // The Pc word services. Nearly every call is a cell of a screen that
+  // needs no retrace, inside its segment and already blanked: PlainWord
+  // tells those, which take the bytes straight; the rest go the full way.
+  bool PlainWord(uint32_t linear, uint16_t offset) const;
+  uint16_t ReadWordAt(uint16_t segment, uint16_t offset);
+  void WriteWordAt(uint16_t segment, uint16_t offset, uint16_t value);
   void PokeWord(uint32_t linear, uint16_t value);
   bool InTextMemory(uint32_t linear) const;
   void NoteVideoAccess(uint32_t linear);  // retrace accounting

@@ -38,13 +38,31 @@ uint8_t SimulatedPc::ReadByte(uint16_t segment, uint16_t offset) {
   return state_->Peek(at);
 }
 
-uint16_t SimulatedPc::ReadWord(uint16_t segment, uint16_t offset) {
-  const uint32_t at = State::Linear(segment, offset);
-  state_->NoteVideoAccess(at);
+bool SimulatedPc::State::PlainWord(uint32_t linear, uint16_t offset) const {
+  return !config.adapter.cga_retrace && offset != 0xFFFF && linear != 0xFFFFF &&
+         (linear + 2 <= unblanked_start || linear >= unblanked_start + unblanked_bytes);
+}
+
+uint16_t SimulatedPc::State::ReadWordAt(uint16_t segment, uint16_t offset) {
+  const uint32_t at = Linear(segment, offset);
+  NoteVideoAccess(at);
   // A word at offset FFFFh takes its high byte from offset 0 of the segment.
-  return static_cast<uint16_t>(
-      state_->Peek(at) |
-      (state_->Peek(State::Linear(segment, static_cast<uint16_t>(offset + 1))) << 8));
+  return static_cast<uint16_t>(Peek(at) |
+                               (Peek(Linear(segment, static_cast<uint16_t>(offset + 1))) << 8));
+}
+
+void SimulatedPc::State::WriteWordAt(uint16_t segment, uint16_t offset, uint16_t value) {
+  const uint32_t at = Linear(segment, offset);
+  NoteVideoAccess(at);
+  Poke(at, static_cast<uint8_t>(value));
+  Poke(Linear(segment, static_cast<uint16_t>(offset + 1)), static_cast<uint8_t>(value >> 8));
+}
+
+uint16_t SimulatedPc::ReadWord(uint16_t segment, uint16_t offset) {
+  const State& s = *state_;
+  const uint32_t at = State::Linear(segment, offset);
+  if (!s.PlainWord(at, offset)) return state_->ReadWordAt(segment, offset);
+  return static_cast<uint16_t>(s.memory[at] | (s.memory[at + 1] << 8));
 }
 
 void SimulatedPc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
@@ -54,11 +72,12 @@ void SimulatedPc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
 }
 
 void SimulatedPc::WriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  State& s = *state_;
   const uint32_t at = State::Linear(segment, offset);
-  state_->NoteVideoAccess(at);
-  state_->Poke(at, static_cast<uint8_t>(value));
-  state_->Poke(State::Linear(segment, static_cast<uint16_t>(offset + 1)),
-               static_cast<uint8_t>(value >> 8));
+  if (!s.PlainWord(at, offset)) return s.WriteWordAt(segment, offset, value);
+  uint8_t* bytes = s.memory + at;
+  bytes[0] = static_cast<uint8_t>(value);
+  bytes[1] = static_cast<uint8_t>(value >> 8);
 }
 
 }  // namespace leafwell
