@@ -29,6 +29,7 @@ void Viewer::PrepareScreen() {
   screen_.SetCursorPosition(1, 1);
   screen_.PrintAtCursor(shade, kScreenCells, MonoMode != 0 ? kMonoShadeColour : kShadeColour);
   screen_.SaveRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
+  shade_shown_ = true;
 
   if (MouseInUse != 0) {
     mouse_.MouseReset(MouseInUse);

@@ -89,7 +89,9 @@ void Viewer::DrawPage(bool with_emphasis) {
   SelectedLinkColour = (LinkColour / 16) != 0 ? kWhiteOnBlack : kBlackOnGrey;
 
   // The old page stays on the screen until here.
-  screen_.RestoreRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
+  if (!shade_shown_)
+    screen_.RestoreRect(1, 1, kScreenRows, kScreenColumns, ShadedScreen, kScreenCells);
+  shade_shown_ = false;
   mouse_.MouseHide();
   DrawWindow();
   if (with_emphasis) DrawEmphasis();

@@ -261,6 +261,9 @@ class Viewer {
   int16_t scan_row_count_ = 0, scan_shown_ = 0, scan_text_at_ = 0;
   int16_t mark_count_ = 0;
   bool bottom_row_saved_ = false;
+  // The screen shows the shade alone (PrepareScreen has just drawn it): the
+  // first page needs no background put back first.
+  bool shade_shown_ = false;
   // Whether each kind read ahead holds its bytes.
   bool read_ahead_held_[4] = {};
   // The title index: whether the book's title order was checked and held
