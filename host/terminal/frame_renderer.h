@@ -44,6 +44,7 @@ class FrameRenderer {
   const Utf8Glyph& glyph(uint8_t c) const { return glyphs_[c]; }
   // Another book's code page: its glyphs from the next frame on, drawn whole.
   void SetCodePage(const CodePage& code_page);
+  const CodePage& code_page() const { return *options_.code_page; }
 
  private:
   void MoveTo(int row, int column, const Frame& frame, ByteBuffer& out);

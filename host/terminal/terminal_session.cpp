@@ -340,8 +340,11 @@ void TerminalSession::Idle() {
       // As ProgramCodePage reads it from the program file, without opening
       // the file again.
       const BookTrailer& trailer = viewer_->Trailer();
-      SetCodePage(trailer.magic == kTrailerMagic ? ShownCodePage(BookCodePage(trailer.code_page))
-                                                 : CodePage437());
+      const CodePage& page = trailer.magic == kTrailerMagic
+                                 ? ShownCodePage(BookCodePage(trailer.code_page))
+                                 : CodePage437();
+      // The glyph and key tables are made again only for another page.
+      if (&page != &renderer_.code_page()) SetCodePage(page);
       code_page_taken_ = true;
     }
     mode_.Enter(frame_);
