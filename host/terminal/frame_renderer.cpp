@@ -78,10 +78,7 @@ void FrameRenderer::PutCell(uint16_t cell, ByteBuffer& out) {
     pen_key_ = pen_keys_[attribute];
   }
   const Utf8Glyph& glyph = glyphs_[pen.hidden ? ' ' : cell & 0xFF];
-  // Byte by byte: cheaper than a copy for one to three bytes.
-  out.push_back(glyph.bytes[0]);
-  if (glyph.length > 1) out.push_back(glyph.bytes[1]);
-  if (glyph.length > 2) out.push_back(glyph.bytes[2]);
+  out.append_prefix(glyph.bytes, glyph.length);
   ++column_;
   // Past the last column the terminal's cursor waits to wrap, and terminals
   // differ in where it then goes: its place is not to be trusted.

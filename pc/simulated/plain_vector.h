@@ -92,6 +92,14 @@ class PlainVector {
     memcpy(static_cast<void*>(data_ + size_), items, count * sizeof(T));
     size_ += count;
   }
+  // Appends the first count of the N items: all N are copied into room made
+  // for them, a short run of varying length in one fixed-size copy.
+  template <size_t N>
+  void append_prefix(const T (&items)[N], size_t count) {
+    Grow(size_ + N);
+    memcpy(static_cast<void*>(data_ + size_), items, sizeof items);
+    size_ += count;
+  }
   // Drops the first count elements.
   void erase_front(size_t count) {
     if (count >= size_) {
