@@ -46,6 +46,31 @@ TEST(Memory, WordsAreLittleEndianAndWrapInTheirSegment) {
   EXPECT_EQ(pc.ReadWord(0x2000, 0xFFFF), 0xBEEF);
 }
 
+TEST(Memory, WordsAtTheEdgesOfMemoryAndOfTheBlankedPagesKeepBothBytes) {
+  constexpr uint32_t kLaterPages = 0xB8000 + 4096;
+  struct Case {
+    const char* name;
+    uint16_t segment, offset;
+    uint32_t low, high;  // linear addresses of the word's two bytes
+  } cases[] = {
+      {"the top of memory wraps to 0", 0xFFFF, 0x000F, 0xFFFFF, 0x00000},
+      {"across into page 1", 0xB800, 0x0FFF, kLaterPages - 1, kLaterPages},
+      {"across out of page 7", 0xB800, 0x7FFF, 0xBFFFF, 0xC0000},
+  };
+  for (const Case& c : cases) {
+    SimulatedPc pc;
+    pc.WriteWord(c.segment, c.offset, 0x1E41);
+    EXPECT_EQ(pc.memory()[c.low], 0x41) << c.name;
+    EXPECT_EQ(pc.memory()[c.high], 0x1E) << c.name;
+    EXPECT_EQ(pc.ReadWord(c.segment, c.offset), 0x1E41) << c.name;
+    // The later pages were blanked before the byte in them was written.
+    EXPECT_EQ(pc.memory()[kLaterPages + 2] | pc.memory()[kLaterPages + 3] << 8, 0x0720) << c.name;
+  }
+  // A word read across into page 1 sees the blank there.
+  SimulatedPc pc;
+  EXPECT_EQ(pc.ReadWord(0xB800, 0x0FFF) >> 8, 0x20);
+}
+
 struct ModeCase {
   const char* name;
   uint16_t code;
