@@ -69,19 +69,25 @@ void FrameRenderer::Invalidate() {
   row_ = column_ = -1;
 }
 
-void FrameRenderer::PutCell(uint16_t cell, ByteBuffer& out) {
-  const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-  const Pen& pen = pens_[attribute];
-  if (pen_keys_[attribute] != pen_key_) {
-    AppendPenChange(out, pen_key_ < 0 ? nullptr : &pen_, pen, options_.colours);
-    pen_ = pen;
-    pen_key_ = pen_keys_[attribute];
+void FrameRenderer::PutCells(const uint16_t* cells, int count, ByteBuffer& out) {
+  int key = pen_key_;
+  for (int i = 0; i < count; ++i) {
+    const uint16_t cell = cells[i];
+    const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
+    const Pen& pen = pens_[attribute];
+    if (pen_keys_[attribute] != key) {
+      AppendPenChange(out, key < 0 ? nullptr : &pen_, pen, options_.colours);
+      pen_ = pen;
+      key = pen_keys_[attribute];
+    }
+    const Utf8Glyph& glyph = glyphs_[pen.hidden ? ' ' : cell & 0xFF];
+    out.append_prefix(glyph.bytes, glyph.length);
   }
-  const Utf8Glyph& glyph = glyphs_[pen.hidden ? ' ' : cell & 0xFF];
-  out.append_prefix(glyph.bytes, glyph.length);
-  ++column_;
+  pen_key_ = key;
+  column_ += count;
   // Past the last column the terminal's cursor waits to wrap, and terminals
-  // differ in where it then goes: its place is not to be trusted.
+  // differ in where it then goes: its place is not to be trusted. (A run
+  // stays within a row, so only its last cell can reach that column.)
   if (left_ + column_ >= terminal_columns_) row_ = column_ = -1;
 }
 
@@ -100,7 +106,7 @@ size_t FrameRenderer::Forward(const uint16_t* row_cells, int from, int to, ByteB
   }
   if (out == nullptr) return rewrite <= forward ? rewrite : forward;
   if (rewrite <= forward) {
-    for (int c = from; c < to; ++c) PutCell(row_cells[c], *out);
+    PutCells(row_cells + from, to - from, *out);
     return rewrite;
   }
   AppendForward(*out, to - from);
@@ -210,11 +216,18 @@ void FrameRenderer::Render(const Frame& frame, int terminal_columns, int termina
     const uint16_t* cells = frame.cells + static_cast<size_t>(r) * frame.columns;
     uint16_t* shown = shadow_.data() + static_cast<size_t>(r) * frame.columns;
     if (!all && memcmp(cells, shown, row_bytes) == 0) continue;
-    for (int c = 0; c < frame.columns; ++c) {
-      if (!all && shown[c] == cells[c]) continue;
+    // Each run of changed cells: the cursor to its start, then its cells.
+    for (int c = 0; c < frame.columns;) {
+      if (!all && shown[c] == cells[c]) {
+        ++c;
+        continue;
+      }
+      int end = c + 1;
+      while (end < frame.columns && (all || shown[end] != cells[end])) ++end;
       if (row_ != r || column_ != c) MoveTo(r, c, frame, out);
-      PutCell(cells[c], out);
-      shown[c] = cells[c];
+      PutCells(cells + c, end - c, out);
+      memcpy(shown + c, cells + c, static_cast<size_t>(end - c) * sizeof(uint16_t));
+      c = end;
     }
   }
 

@@ -52,7 +52,8 @@ class FrameRenderer {
   // `to` > `from`: the cells between rewritten when they are in the current
   // pen and shorter, else a cursor forward. Appended only when out is given.
   size_t Forward(const uint16_t* row_cells, int from, int to, ByteBuffer* out);
-  void PutCell(uint16_t cell, ByteBuffer& out);
+  // A run of cells of one row, from the cursor on.
+  void PutCells(const uint16_t* cells, int count, ByteBuffer& out);
 
   RenderOptions options_;
   Pen pens_[256];                                 // per attribute
