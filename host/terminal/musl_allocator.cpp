@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "host/terminal/behind_bss.h"
+
 namespace {
 
 constexpr size_t kHeader = 16;  // keeps the caller's bytes 16-byte aligned
@@ -37,7 +39,7 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
-alignas(kPage) unsigned char g_arena[512 * 1024];
+LEAFWELL_BEHIND_BSS alignas(kPage) unsigned char g_arena[512 * 1024];
 unsigned char* g_next = g_arena;                  // fresh room from here ...
 unsigned char* g_end = g_arena + sizeof g_arena;  // ... to here
 FreeBlock* g_free[kLargestShift + 1] = {};

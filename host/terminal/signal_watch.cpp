@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "host/terminal/behind_bss.h"
 #include "host/terminal/terminal_mode.h"
 
 namespace leafwell {
@@ -26,7 +27,7 @@ constexpr int kFatal[] = {SIGTERM,   SIGHUP,  SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2
                           SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGPWR,  SIGSTKFLT, SIGIO};
 
 // Room for the crash handler when the stack itself overflowed.
-alignas(16) char g_alternate_stack[64 * 1024];
+LEAFWELL_BEHIND_BSS alignas(16) char g_alternate_stack[64 * 1024];
 
 void Notify(char what) {
   const int saved_errno = errno;
