@@ -8,6 +8,7 @@
 #include <sys/auxv.h>
 #include <unistd.h>
 
+#include "host/terminal/behind_bss.h"
 #include "host/terminal/terminal_app.h"
 #include "pc/simulated/plain_vector.h"
 
@@ -41,26 +42,24 @@ int Print(const char* text) {
   return 0;
 }
 
-// The program's own file into own (PATH_MAX bytes): the absolute name it
-// was started by, which the kernel hands the program (AT_EXECFN), else the
-// running executable as /proc names it. The first look-up in /proc is
+// The program's own file: the absolute name it was started by, which the
+// kernel hands the program (AT_EXECFN) and keeps for its whole run, else
+// the running executable as /proc names it. The first look-up in /proc is
 // among the dearest calls of a process's start (tens of microseconds);
 // a shell's search of PATH always gives an absolute name.
-void OwnFile(char* own) {
+const char* OwnFile() {
   const auto* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-  if (started != nullptr && started[0] == '/' && strlen(started) < PATH_MAX) {
-    strcpy(own, started);
-    return;
-  }
-  const ssize_t length = readlink("/proc/self/exe", own, PATH_MAX - 1);
-  own[length > 0 ? length : 0] = '\0';
+  if (started != nullptr && started[0] == '/' && strlen(started) < PATH_MAX) return started;
+  LEAFWELL_BEHIND_BSS static char named[PATH_MAX];
+  const ssize_t length = readlink("/proc/self/exe", named, PATH_MAX - 1);
+  named[length > 0 ? length : 0] = '\0';
+  return named;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  char own[PATH_MAX];
-  OwnFile(own);
+  const char* own = OwnFile();
   if (argc == 2 && !leafwell::ProgramHasBook(own)) {
     if (strcmp(argv[1], "--version") == 0) return Print(kVersion);
     if (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0) return Print(kUsage);

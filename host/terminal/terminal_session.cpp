@@ -335,6 +335,7 @@ void TerminalSession::Idle() {
     pc_.PushKey(kEscChar, kEscScan);
     return;
   }
+  bool asking = false;
   if (!mode_.entered()) {
     if (viewer_ != nullptr && !code_page_taken_) {
       // As ProgramCodePage reads it from the program file, without opening
@@ -351,11 +352,14 @@ void TerminalSession::Idle() {
     if (query_ == Query::kNotAsked) {
       frame_ += kQueries;
       query_ = Query::kAsked;
-      asked_at_ms_ = NowMs();
+      asking = true;
     }
   }
   WatchMouseReset();
   Present();
+  // The questions are timed from their write; the clock's first reading,
+  // which maps its pages, comes after the frame.
+  if (asking) asked_at_ms_ = NowMs();
   // The first frame is out: the signal handlers go in (the signals held
   // until now are acted on).
   SignalWatch::Install();
