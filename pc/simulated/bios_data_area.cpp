@@ -132,6 +132,7 @@ void SimulatedPc::State::PowerOn() {
   FillBlank(memory + text, page_size);
   unblanked_start = text + page_size;
   unblanked_bytes = 7u * page_size;
+  SetPlainBelow();
 
   LayOutProcess();
 }
@@ -140,6 +141,7 @@ void SimulatedPc::State::BlankPages() const {
   if (unblanked_bytes == 0) return;
   FillBlank(memory + unblanked_start, unblanked_bytes);
   unblanked_bytes = 0;
+  SetPlainBelow();
 }
 
 }  // namespace leafwell

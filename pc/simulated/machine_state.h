@@ -135,6 +135,9 @@ struct SimulatedPc::State {
   // viewer keeps to the first): until then they cost the host nothing.
   // `unblanked_bytes` from `unblanked_start` are still to be written.
   mutable uint32_t unblanked_start = 0, unblanked_bytes = 0;
+  // A word wholly below this linear address is plain (see PlainWord).
+  mutable uint32_t plain_below = 0;
+  void SetPlainBelow() const;
   uint16_t video_segment = 0xB800;
   bool interrupts_enabled = true;
 
@@ -187,7 +190,8 @@ struct SimulatedPc::State {
   uint16_t PeekWord(uint32_t linear) const;
   // The Pc word services. Nearly every call is a cell of a screen that
   // needs no retrace, inside its segment and already blanked: PlainWord
-  // tells those, which take the bytes straight; the rest go the full way.
+  // tells those by one compare, and they take the bytes straight; the rest
+  // go the full way.
   bool PlainWord(uint32_t linear, uint16_t offset) const;
   uint16_t ReadWordAt(uint16_t segment, uint16_t offset);
   void WriteWordAt(uint16_t segment, uint16_t offset, uint16_t value);

@@ -39,8 +39,15 @@ uint8_t SimulatedPc::ReadByte(uint16_t segment, uint16_t offset) {
 }
 
 bool SimulatedPc::State::PlainWord(uint32_t linear, uint16_t offset) const {
-  return !config.adapter.cga_retrace && offset != 0xFFFF && linear != 0xFFFFF &&
-         (linear + 2 <= unblanked_start || linear >= unblanked_start + unblanked_bytes);
+  return linear < plain_below && offset != 0xFFFF;
+}
+
+void SimulatedPc::State::SetPlainBelow() const {
+  // Below the later text pages while they wait to be blanked, else below
+  // the top byte (whose word wraps); nowhere with the retrace to count.
+  plain_below = config.adapter.cga_retrace ? 0
+                : unblanked_bytes != 0     ? unblanked_start - 1
+                                           : 0xFFFFF;
 }
 
 uint16_t SimulatedPc::State::ReadWordAt(uint16_t segment, uint16_t offset) {
