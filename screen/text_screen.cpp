@@ -142,9 +142,9 @@ Clipped Clip(const Page& page, int32_t top, int32_t left, int32_t bottom, int32_
           Smaller(right, page.columns)};
 }
 
-// Visits the cells of a rectangle that lie on the page, with the index of
-// each in a CellBuffer laid out for the whole rectangle; cells past the
-// buffer's capacity are skipped.
+// Visits the cells of a rectangle that lie on the page, with the offset of
+// each in the page and its index in a CellBuffer laid out for the whole
+// rectangle; cells past the buffer's capacity are skipped.
 template <typename Visit>
 void ForEachBufferCell(const Page& page, int16_t top, int16_t left, int16_t bottom, int16_t right,
                        size_t capacity, Visit visit) {
@@ -152,11 +152,14 @@ void ForEachBufferCell(const Page& page, int16_t top, int16_t left, int16_t bott
   if (area.empty()) return;
   const uint32_t width = static_cast<uint32_t>(right - left + 1);
   for (int32_t row = area.top; row <= area.bottom; ++row) {
+    // The index and offset a column 0 of the row would have: unsigned,
+    // they come back into range with the column added.
+    const uint32_t first = static_cast<uint32_t>(row - top) * width - static_cast<uint32_t>(left);
+    const uint32_t row_offset = page.Offset(row, 0);
     for (int32_t column = area.left; column <= area.right; ++column) {
-      const uint32_t index =
-          static_cast<uint32_t>(row - top) * width + static_cast<uint32_t>(column - left);
+      const uint32_t index = first + static_cast<uint32_t>(column);
       if (index >= capacity) break;
-      visit(row, column, index);
+      visit(row_offset + static_cast<uint32_t>(column) * 2, index);
     }
   }
 }
@@ -255,10 +258,9 @@ void TextScreen::SaveRect(int16_t top, int16_t left, int16_t bottom, int16_t rig
   mouse_.MouseHide();
   const Page page = OpenPage(pc_, info_, kVisiblePage);
   VideoAccess video(pc_, info_.snow_port);
-  ForEachBufferCell(page, top, left, bottom, right, capacity,
-                    [&](int32_t row, int32_t column, uint32_t index) {
-                      buffer[index] = video.ReadWord(page.segment, page.Offset(row, column));
-                    });
+  ForEachBufferCell(page, top, left, bottom, right, capacity, [&](uint32_t offset, uint32_t index) {
+    buffer[index] = video.ReadWord(page.segment, offset);
+  });
   mouse_.MouseShow();
 }
 
@@ -268,10 +270,9 @@ void TextScreen::RestoreRect(int16_t top, int16_t left, int16_t bottom, int16_t 
   mouse_.MouseHide();
   const Page page = OpenPage(pc_, info_, kVisiblePage);
   VideoAccess video(pc_, info_.snow_port);
-  ForEachBufferCell(page, top, left, bottom, right, capacity,
-                    [&](int32_t row, int32_t column, uint32_t index) {
-                      video.WriteWord(page.segment, page.Offset(row, column), buffer[index]);
-                    });
+  ForEachBufferCell(page, top, left, bottom, right, capacity, [&](uint32_t offset, uint32_t index) {
+    video.WriteWord(page.segment, offset, buffer[index]);
+  });
   mouse_.MouseShow();
 }
 
