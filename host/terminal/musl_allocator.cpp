@@ -5,9 +5,11 @@
 // 128 KiB (a 16-byte header, then the caller's bytes), each size with a
 // list of the freed ones, cut from an arena in .bss (whose pages the kernel
 // hands over as they are first written) and then from mappings of 1 MiB;
-// a larger block is a mapping of its own, unmapped when it is freed. Fresh
-// room is zero (.bss and anonymous mappings are), so calloc clears only a
-// block that was used before.
+// a larger block is a mapping of its own, unmapped when it is freed, its
+// length kept in a small table rather than in a header (so the caller's
+// bytes start on the mapping's first page, not 16 bytes into a page that
+// holds nothing else). Fresh room is zero (.bss and anonymous mappings
+// are), so calloc clears only a block that was used before.
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -44,6 +46,23 @@ unsigned char* g_next = g_arena;                  // fresh room from here ...
 unsigned char* g_end = g_arena + sizeof g_arena;  // ... to here
 FreeBlock* g_free[kLargestShift + 1] = {};
 
+// The mappings handed out whole, by address; a mapping made while the
+// table is full carries a header instead. Only these blocks start on a
+// page: the others begin 16 bytes past a multiple of 32.
+struct Mapping {
+  void* start;
+  size_t length;
+};
+Mapping g_mappings[8] = {};
+
+Mapping* MappingOf(void* block) {
+  if (reinterpret_cast<uintptr_t>(block) % kPage != 0) return nullptr;
+  for (Mapping& mapping : g_mappings) {
+    if (mapping.start == block) return &mapping;
+  }
+  return nullptr;
+}
+
 Header* HeaderOf(void* block) {
   return reinterpret_cast<Header*>(static_cast<unsigned char*>(block) - kHeader);
 }
@@ -56,13 +75,18 @@ int ShiftFor(size_t size) {
 }
 
 void* MapLarge(size_t size, bool& fresh) {
-  const size_t length = (size + kHeader + kPage - 1) & ~(kPage - 1);
+  Mapping* slot = MappingOf(nullptr);
+  const size_t length = (size + (slot != nullptr ? 0 : kHeader) + kPage - 1) & ~(kPage - 1);
   void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
+  fresh = true;
+  if (slot != nullptr) {
+    *slot = {mapping, length};
+    return mapping;
+  }
   auto* header = static_cast<Header*>(mapping);
   header->shift = 0;
   header->mapped_size = length;
-  fresh = true;
   return static_cast<unsigned char*>(mapping) + kHeader;
 }
 
@@ -95,6 +119,7 @@ void* Allocate(size_t size, bool& fresh) {
 }
 
 size_t Capacity(void* block) {
+  if (const Mapping* mapping = MappingOf(block)) return mapping->length;
   const Header* header = HeaderOf(block);
   return header->shift == 0 ? header->mapped_size - kHeader
                             : (size_t{1} << header->shift) - kHeader;
@@ -113,6 +138,11 @@ void* malloc(size_t size) {
 
 void free(void* block) {
   if (block == nullptr) return;
+  if (Mapping* mapping = MappingOf(block)) {
+    munmap(mapping->start, mapping->length);
+    *mapping = {};
+    return;
+  }
   Header* header = HeaderOf(block);
   if (header->shift == 0) {
     munmap(header, header->mapped_size);
