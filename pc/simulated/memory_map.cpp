@@ -34,6 +34,7 @@ void SimulatedPc::State::NoteVideoAccess(uint32_t linear) {
 
 uint8_t SimulatedPc::ReadByte(uint16_t segment, uint16_t offset) {
   const uint32_t at = State::Linear(segment, offset);
+  if (at < state_->plain_below) return state_->memory[at];  // as a plain word's
   state_->NoteVideoAccess(at);
   return state_->Peek(at);
 }
@@ -74,6 +75,10 @@ uint16_t SimulatedPc::ReadWord(uint16_t segment, uint16_t offset) {
 
 void SimulatedPc::WriteByte(uint16_t segment, uint16_t offset, uint8_t value) {
   const uint32_t at = State::Linear(segment, offset);
+  if (at < state_->plain_below) {  // as a plain word's
+    state_->memory[at] = value;
+    return;
+  }
   state_->NoteVideoAccess(at);
   state_->Poke(at, value);
 }

@@ -3,6 +3,9 @@
 #include "pc/simulated/simulated_pc.h"
 
 #include <stdlib.h>
+#include <string.h>
+
+#include <bit>
 
 #include "pc/simulated/machine_state.h"
 
@@ -56,8 +59,12 @@ void SimulatedPc::CopyVisibleCells(uint16_t* cells) const {
     // The usual case, read straight: the page ends below 1 MiB.
     s.Reach(base, static_cast<uint32_t>(count * 2));
     const uint8_t* bytes = s.memory + base;
-    for (size_t i = 0; i < count; ++i) {
-      cells[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    if constexpr (std::endian::native == std::endian::little) {
+      memcpy(cells, bytes, count * 2);  // the PC's words as this host keeps its own
+    } else {
+      for (size_t i = 0; i < count; ++i) {
+        cells[i] = static_cast<uint16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+      }
     }
     return;
   }

@@ -66,9 +66,15 @@ TEST(Memory, WordsAtTheEdgesOfMemoryAndOfTheBlankedPagesKeepBothBytes) {
     // The later pages were blanked before the byte in them was written.
     EXPECT_EQ(pc.memory()[kLaterPages + 2] | pc.memory()[kLaterPages + 3] << 8, 0x0720) << c.name;
   }
-  // A word read across into page 1 sees the blank there.
-  SimulatedPc pc;
-  EXPECT_EQ(pc.ReadWord(0xB800, 0x0FFF) >> 8, 0x20);
+  // A word read across into page 1 sees the blank there; a byte written
+  // first into page 1 finds the page blanked around it.
+  SimulatedPc read;
+  EXPECT_EQ(read.ReadWord(0xB800, 0x0FFF) >> 8, 0x20);
+  SimulatedPc written;
+  written.WriteByte(0xB900, 0x0001, 0x1E);
+  EXPECT_EQ(written.ReadByte(0xB900, 0x0000), 0x20);
+  EXPECT_EQ(written.ReadByte(0xB900, 0x0001), 0x1E);
+  EXPECT_EQ(written.ReadWord(0xB900, 0x0002), 0x0720);
 }
 
 struct ModeCase {
