@@ -287,24 +287,25 @@ class Viewer {
   PageLinkRecord page_links_[kMaxPageLinks] = {};  // the page-link table
   uint8_t search_text_[kSearchCapacity] = {};
   uint8_t query_[kSearchCapacity] = {};
-  // What the search read of a page, apart from the page on the screen: the
-  // block as stored (then its text in the room the coded lines leave), and
-  // the rows as shown with the link texts written in; the blocks read after
-  // it behind it, then the other kinds read ahead (kSearchRoom).
-  uint8_t scan_block_[kSearchRoom];
-  // What the search reads of the page index, the page blocks (in the
-  // search's room), the link table and the link texts. The bytes are read
-  // before they are looked at, so they start out as they are.
-  // Where each kind's bytes start in the book; the link text last read (set
-  // before it is used).
+  // Where each kind read ahead starts in the book; the link text last read
+  // (set before it is used).
   uint32_t read_ahead_start_[4] = {};
   uint8_t* link_text_;
-  uint8_t scan_rows_[kMaxRows][kShownColumns] = {};
   // Until the next key: the hit's cells as they were, and the bottom row
   // under a message.
   MarkedCells marks_[kMaxRows] = {};
   uint16_t mark_cells_[kMarkCapacity] = {};
   uint16_t bottom_row_[kScreenColumns] = {};
+  // Last, and not cleared: the search writes these bytes before it reads
+  // them, so a viewer that has not searched has not touched their pages.
+  // What the search read of a page, apart from the page on the screen: the
+  // block as stored (then its text in the room the coded lines leave), and
+  // the rows as shown with the link texts written in; the blocks read after
+  // it behind it, then the other kinds read ahead (kSearchRoom): the page
+  // index, the page blocks (in the search's room), the link table and the
+  // link texts.
+  uint8_t scan_block_[kSearchRoom];
+  uint8_t scan_rows_[kMaxRows][kShownColumns];
 };
 
 }  // namespace leafwell
