@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 #include "book/emphasis_marker.h"
 #include "tools/leafbook/source/source_files.h"
@@ -44,6 +45,7 @@ class RowReader {
       const bool escaped = c == '\\' || c == '*' || c == '[' || c == ']';
       const bool escaped_first = escaped || c == '#' || c == '@' || c == '=';
       steps_[b] = c == kEmphasisMarker ? 1 : (escaped ? 1 : 0) + widths_[b];
+      link_steps_[b] = (c == '\\' || c == ']' ? 1 : 0) + widths_[b];
       first_steps_[b] = c == kEmphasisMarker ? 1 : (escaped_first ? 1 : 0) + widths_[b];
     }
     targets_.reserve(book.targets.size());
@@ -67,6 +69,26 @@ class RowReader {
     return width;
   }
 
+  // The columns of bytes written one after another once column characters
+  // are, a byte b as steps[b] characters; the characters written after them.
+  static size_t PutColumns(std::string_view bytes, size_t column,
+                           const std::array<size_t, 256>& steps, SourceColumns& out) {
+    for (size_t k = 0; k < bytes.size();) {
+      // Most bytes are written as one character.
+      size_t plain = k;
+      while (plain < bytes.size() && steps[static_cast<uint8_t>(bytes[plain])] == 1) ++plain;
+      if (plain > k) {
+        out.Append(plain - k, static_cast<int>(column) + 1);
+        column += plain - k;
+        k = plain;
+        continue;
+      }
+      out.push_back(static_cast<int>(column) + 1);
+      column += steps[static_cast<uint8_t>(bytes[k++])];
+    }
+    return column;
+  }
+
   // False where the text would not read back as the row.
   bool Read(const LaidRow& laid, int line, int row, SourcePage& page) {
     SourceRow& out = page.rows.emplace_back();
@@ -82,7 +104,6 @@ class RowReader {
       std::stable_sort(order_.begin(), order_.end(), by_column);
     }
     out.text.reserve(laid.text.size());
-    out.source_columns.reserve(laid.text.size());
     size_t column = 0;  // characters written before
     size_t next = 0;
     for (size_t i = 0; i < laid.text.size();) {
@@ -99,10 +120,7 @@ class RowReader {
         link.column = static_cast<int>(out.text.size()) + 1;
         link.text = laid_link.text;
         ++column;  // [
-        for (const char c : laid_link.text) {
-          out.source_columns.push_back(static_cast<int>(column) + 1);
-          column += (c == '\\' || c == ']' ? 1 : 0) + widths_[static_cast<uint8_t>(c)];
-        }
+        column = PutColumns(laid_link.text, column, link_steps_, out.source_columns);
         out.text += laid_link.text;
         column += 2;  // ](
         link.target.title = title;
@@ -116,11 +134,13 @@ class RowReader {
           next < order_.size()
               ? std::clamp(static_cast<size_t>(order_[next]->column) - 1, i + 1, laid.text.size())
               : laid.text.size();
-      for (size_t k = i; k < end; ++k) {
-        const auto c = static_cast<uint8_t>(laid.text[k]);
-        out.source_columns.push_back(static_cast<int>(column) + 1);
-        column += column == 0 ? first_steps_[c] : steps_[c];
+      size_t k = i;
+      for (; column == 0 && k < end; ++k) {
+        out.source_columns.push_back(1);
+        column = first_steps_[static_cast<uint8_t>(laid.text[k])];
       }
+      column = PutColumns(std::string_view(laid.text).substr(k, end - k), column, steps_,
+                          out.source_columns);
       out.text.append(laid.text, i, end - i);
       i = end;
     }
@@ -138,6 +158,7 @@ class RowReader {
   std::array<size_t, 256> widths_{};       // characters each byte is written as
   std::array<size_t, 256> steps_{};        // and outside links, escape included
   std::array<size_t, 256> first_steps_{};  // the same first in a line
+  std::array<size_t, 256> link_steps_{};   // in a link's text
   std::vector<size_t> targets_;            // characters each escaped target is written as
   std::vector<const LaidLink*> order_;     // of the row being read
 };

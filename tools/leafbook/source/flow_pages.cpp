@@ -195,7 +195,7 @@ class PageFlow {
       const bool known = row.origin >= 0 && static_cast<size_t>(row.origin) < page_.rows.size();
       source.where = known ? page_.rows[static_cast<size_t>(row.origin)].where : page_.title.where;
       source.text = row.text;
-      source.source_columns.assign(row.text.size(), source.where.column);
+      source.source_columns.Fill(row.text.size(), source.where.column);
       if (known && Indented(row.text)) {
         source.source_columns = page_.rows[static_cast<size_t>(row.origin)].source_columns;
       }

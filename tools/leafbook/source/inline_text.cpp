@@ -232,7 +232,6 @@ void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<S
   out.where = line.where;
   const std::u32string& text = line.text;
   out.text.reserve(out.text.size() + text.size());
-  out.source_columns.reserve(out.source_columns.size() + text.size());
   size_t i = 0;
   while (i < text.size()) {
     // A run of printable ASCII that neither escapes nor marks anything, as
@@ -245,11 +244,8 @@ void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<S
     if (plain > i) {
       const size_t at = out.text.size();
       out.text.resize(at + (plain - i));
-      out.source_columns.resize(at + (plain - i));
-      for (size_t k = i; k < plain; ++k) {
-        out.text[at + (k - i)] = static_cast<char>(text[k]);
-        out.source_columns[at + (k - i)] = static_cast<int>(k) + 1;
-      }
+      for (size_t k = i; k < plain; ++k) out.text[at + (k - i)] = static_cast<char>(text[k]);
+      out.source_columns.Append(plain - i, static_cast<int>(i) + 1);
       i = plain;
       continue;
     }
@@ -277,7 +273,7 @@ void ParseTextRow(const SourceLine& line, int row, SourceRow& out, std::vector<S
     size_t next = 0;
     const int column = static_cast<int>(out.text.size()) + 1;
     if (ParseLink(line, i, row, column, link, text_columns, next, code_page, diagnostics)) {
-      out.source_columns.insert(out.source_columns.end(), text_columns.begin(), text_columns.end());
+      for (const int text_column : text_columns) out.source_columns.push_back(text_column);
       out.text += link.text;
       links.push_back(std::move(link));
     }

@@ -10,6 +10,7 @@
 
 #include "codepage/code_page.h"
 #include "tools/leafbook/io/diagnostics.h"
+#include "tools/leafbook/source/source_columns.h"
 
 namespace leafwell {
 
@@ -41,7 +42,7 @@ struct SourceLink {
 struct SourceRow {
   SourceLocation where;
   std::string text;
-  std::vector<int> source_columns;
+  SourceColumns source_columns;
 };
 
 struct WindowPosition {

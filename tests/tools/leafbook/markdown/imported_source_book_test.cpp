@@ -76,7 +76,7 @@ std::string Described(const SourceBook& book) {
         << Setting(s.colours.text) << Setting(s.flow) << '\n';
     for (const SourceRow& row : page.rows) {
       out << "  " << Place(row.where) << " |" << row.text << "|";
-      for (int column : row.source_columns) out << ' ' << column;
+      for (size_t i = 0; i < row.source_columns.size(); ++i) out << ' ' << row.source_columns[i];
       out << '\n';
     }
     for (const SourceLink& link : page.links) {
