@@ -126,16 +126,20 @@ RawPage ReadPage(BookFile& file, const BookHeader& header, size_t index, LineExp
             {"page", number, "line lengths"});
   at += page.line_lengths.size();
 
+  // The rows' bytes into one block: a page has dozens of rows, and a book
+  // is read back after every build.
+  size_t coded_size = 0;
+  for (const uint8_t length : page.line_lengths) coded_size += length;
+  page.coded.resize(coded_size);
   page.lines.reserve(page.line_lengths.size());
-  page.coded_lines.reserve(page.line_lengths.size());
+  uint8_t* coded = page.coded.data();
   for (size_t r = 0; r < page.line_lengths.size(); ++r) {
-    std::vector<uint8_t> coded(page.line_lengths[r]);
-    file.Read(at, coded.size(), coded.data(), {"page", number, "row", r + 1});
-    at += coded.size();
-    const ExpandedLine& line =
-        expander.ExpandLine(coded.data(), static_cast<uint16_t>(coded.size()));
+    const uint8_t length = page.line_lengths[r];
+    file.Read(at, length, coded, {"page", number, "row", r + 1});
+    at += length;
+    const ExpandedLine& line = expander.ExpandLine(coded, length);
     page.lines.emplace_back(reinterpret_cast<const char*>(line.characters), line.length);
-    page.coded_lines.push_back(std::move(coded));
+    coded += length;
   }
   page.block.end = at;
 
@@ -148,8 +152,9 @@ RawPage ReadPage(BookFile& file, const BookHeader& header, size_t index, LineExp
 
 size_t KeptBytes(const RawPage& page) {
   size_t bytes = sizeof(RawPage) + page.title.size() + page.links.size() * sizeof(PageLinkRecord);
+  // Counted as RawBookByteLimit's model counts a row.
   for (size_t r = 0; r < page.lines.size(); ++r) {
-    bytes += sizeof(std::vector<uint8_t>) + sizeof(std::string) + page.coded_lines[r].size() +
+    bytes += sizeof(std::vector<uint8_t>) + sizeof(std::string) + page.line_lengths[r] +
              page.lines[r].size();
   }
   return bytes;
@@ -197,6 +202,12 @@ void LocateRegions(RawBook& book) {
 }
 
 }  // namespace
+
+std::span<const uint8_t> RawPage::coded_line(size_t r) const {
+  size_t start = 0;
+  for (size_t k = 0; k < r; ++k) start += line_lengths[k];
+  return std::span<const uint8_t>(coded).subspan(start, line_lengths[r]);
+}
 
 size_t RawBookByteLimit(uint64_t file_size) {
   constexpr size_t kPageModel =

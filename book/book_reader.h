@@ -40,10 +40,10 @@ struct RawPage {
   PageRecord record{};
   std::vector<PageLinkRecord> links;  // record.link_count entries, as stored
   std::vector<uint8_t> line_lengths;  // rows() bytes
-  // One entry per row: the row's coded bytes (empty when its length is 0)
-  // and what ExpandLine makes of them (at most kExpansionBufferSize
-  // characters, uncut by the page's columns).
-  std::vector<std::vector<uint8_t>> coded_lines;
+  // The rows' coded bytes one after another, each as long as its length,
+  // and for each row what ExpandLine makes of its bytes (at most
+  // kExpansionBufferSize characters, uncut by the page's columns).
+  std::vector<uint8_t> coded;
   std::vector<std::string> lines;
   std::string title;  // index.title_length bytes at index.title_position
   // From the block position to the end of the last coded line: PageRecord,
@@ -55,6 +55,8 @@ struct RawPage {
   uint8_t left() const { return static_cast<uint8_t>(record.window_position); }
   uint8_t rows() const { return static_cast<uint8_t>(record.window_size >> 8); }
   uint8_t columns() const { return static_cast<uint8_t>(record.window_size); }
+  // Row r's coded bytes (none when its length is 0).
+  std::span<const uint8_t> coded_line(size_t r) const;
 };
 
 // One entry of the link table with its text.

@@ -50,8 +50,7 @@ Unpacked UnpackFile(std::span<const uint8_t> file, const RawBook& book) {
 size_t ContentBytes(const RawBook& book) {
   size_t bytes = 0;
   for (const RawPage& page : book.pages) {
-    bytes += page.title.size() + page.line_lengths.size();
-    for (const std::vector<uint8_t>& coded : page.coded_lines) bytes += coded.size();
+    bytes += page.title.size() + page.line_lengths.size() + page.coded.size();
     for (const std::string& line : page.lines) bytes += line.size();
   }
   for (const RawLink& link : book.links) bytes += link.text.size();

@@ -111,9 +111,11 @@ void WriteBookSeeds(SeedWriter& seeds, const std::string& name, const Bytes& fil
   if (!read.book) throw std::runtime_error("the seed " + name + " carries no book");
   int line_number = 0;
   for (const RawPage& page : read.book->pages) {
-    for (const std::vector<uint8_t>& coded : page.coded_lines) {
+    for (size_t r = 0; r < page.line_lengths.size(); ++r) {
+      const std::span<const uint8_t> coded = page.coded_line(r);
       if (!coded.empty())
-        seeds.Write("line_code", name + "-" + std::to_string(++line_number), coded);
+        seeds.Write("line_code", name + "-" + std::to_string(++line_number),
+                    Bytes(coded.begin(), coded.end()));
     }
   }
   seeds.Write("source_parser", name, AsBytes(UnpackFile(file, *read.book).source));

@@ -29,7 +29,7 @@ RawBook ReadAccepted(const std::vector<uint8_t>& file) {
   return read.book ? *read.book : RawBook{};
 }
 
-std::string Bytes(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+std::string Bytes(std::span<const uint8_t> bytes) { return {bytes.begin(), bytes.end()}; }
 
 TEST(ReadBook, ReadsEveryFieldOfTheHandBuiltBook) {
   const RawBook book =
@@ -66,7 +66,8 @@ TEST(ReadBook, ReadsEveryFieldOfTheHandBuiltBook) {
   EXPECT_EQ(first.links[2].packed_position, 0x0312);
   EXPECT_EQ(first.links[2].link_number, 1);
   EXPECT_EQ(first.line_lengths, (std::vector<uint8_t>{3, 0, 13}));
-  EXPECT_EQ(first.coded_lines[1].size(), 0u);
+  EXPECT_EQ(first.coded.size(), 16u);
+  EXPECT_EQ(first.coded_line(1).size(), 0u);
   EXPECT_EQ(first.lines, (std::vector<std::string>{"A bc", "", "   \x01you\x01 -----\xB3"}));
   EXPECT_EQ(first.title, "about");
   EXPECT_EQ(first.title_region, (BookRegion{1127, 1132}));
@@ -74,7 +75,7 @@ TEST(ReadBook, ReadsEveryFieldOfTheHandBuiltBook) {
   const RawPage& second = book.pages[1];
   EXPECT_TRUE(second.links.empty());
   EXPECT_EQ(second.lines, (std::vector<std::string>{"Bye", ""}));
-  EXPECT_EQ(Bytes(second.coded_lines[0]), "Bye");
+  EXPECT_EQ(Bytes(second.coded_line(0)), "Bye");
   EXPECT_EQ(second.title, "Basics");
 
   ASSERT_EQ(book.links.size(), 2u);
@@ -147,7 +148,7 @@ TEST(ReadBook, GivesBackWhatTheWriterWasGiven) {
       if (!want.links.empty() && r == 0) line.replace(2, 2, "  ");
       line.erase(line.find_last_not_of(' ') + 1);
       EXPECT_EQ(got.lines[r], line) << "row " << r + 1;
-      EXPECT_EQ(got.line_lengths[r], got.coded_lines[r].size());
+      EXPECT_EQ(got.line_lengths[r], got.coded_line(r).size());
     }
   }
 }
