@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 
@@ -593,21 +594,47 @@ bool RowCounter::enough() const { return layout_->rows().size() > enough_; }
 
 size_t RowCounter::rows() const { return layout_->rows().size(); }
 
-std::vector<LaidRow> LayParagraph(std::vector<TextRun> runs, int width) {
-  // A page's heading and the like: one run that fits in a row, its words a
-  // blank apart, is the row the layout would make of it (in one span when
-  // emphasised), made without laying it out.
-  if (runs.size() == 1 && runs[0].link < 0) {
-    const std::string& text = runs[0].text;
-    const bool emphasis = runs[0].emphasis;
-    const bool simple = !text.empty() && text.front() != ' ' && text.back() != ' ' &&
-                        text.find("  ") == std::string::npos &&
-                        text.find(kMarker) == std::string::npos;
-    if (simple && text.size() + (emphasis ? 2 : 0) <= static_cast<size_t>(std::max(0, width))) {
-      std::vector<LaidRow> rows(1);
-      rows[0].text = emphasis ? kMarker + text + kMarker : text;
-      return rows;
+namespace {
+
+// The row the layout makes of runs that fit in one row, their words a
+// blank apart, each link with a blank or the row's edge on either side and
+// no emphasis but one run's: their texts side by side (the one run between
+// markers when emphasised), or nothing when the layout has more to do.
+std::optional<LaidRow> OneRow(const std::vector<TextRun>& runs, int width) {
+  if (runs.empty() || (runs.size() > 1 && runs[0].emphasis)) return std::nullopt;
+  const bool emphasis = runs[0].emphasis;
+  LaidRow row;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    const TextRun& run = runs[i];
+    if (run.text.empty() || (i > 0 && run.emphasis)) return std::nullopt;
+    if (run.link >= 0) {
+      const bool apart = run.text.front() != ' ' && run.text.back() != ' ' &&
+                         (i == 0 || runs[i - 1].text.back() == ' ') &&
+                         (i + 1 == runs.size() || runs[i + 1].text.front() == ' ');
+      if (emphasis || !apart) return std::nullopt;
+      row.links.push_back({static_cast<int>(row.text.size()) + 1, run.text, run.link});
     }
+    row.text += run.text;
+  }
+  const std::string& text = row.text;
+  const bool simple = text.front() != ' ' && text.back() != ' ' &&
+                      text.find("  ") == std::string::npos &&
+                      text.find(kMarker) == std::string::npos;
+  if (!simple || text.size() + (emphasis ? 2 : 0) > static_cast<size_t>(std::max(0, width))) {
+    return std::nullopt;
+  }
+  if (emphasis) row.text = kMarker + text + kMarker;
+  return row;
+}
+
+}  // namespace
+
+std::vector<LaidRow> LayParagraph(std::vector<TextRun> runs, int width) {
+  // A page's heading, its foot and the like, made without laying them out.
+  if (std::optional<LaidRow> row = OneRow(runs, width)) {
+    std::vector<LaidRow> rows;
+    rows.push_back(std::move(*row));
+    return rows;
   }
   std::vector<FlowBlock> blocks(1);
   blocks[0].runs = std::move(runs);

@@ -355,5 +355,60 @@ TEST(LayoutTest, OneRunLaysOutAsAParagraphOfBlocksDoes) {
   }
 }
 
+// Runs side by side, as a page's foot is made of links and separators, are
+// laid as a paragraph among blocks is, whether they fit in a row (made
+// without the layout) or not: at the width and past it, with a link that
+// touches the text beside it, blanks that fold, emphasis and markers.
+TEST(LayoutTest, RunsLayOutAsAParagraphOfBlocksDoes) {
+  const std::string marker(1, static_cast<char>(kEmphasisMarker));
+  const std::string dot = " \xfa ";
+  const std::vector<std::vector<TextRun>> cases = {
+      {{"Contents", false, 0}, {dot, false, -1}, {"\x1e Parent", false, 1}},
+      {{"Contents", false, 0}, {dot, false, -1}, {"PgDn Next part", false, -1}},
+      {{"Contents", false, 0},
+       {dot, false, -1},
+       {"\x1e A parent", false, 1},
+       {dot, false, -1},
+       {"PgDn (2/3)", false, -1}},
+      {{"Contents", false, 0}},
+      {{"a", false, 0}, {" ", false, -1}, {"b", false, 1}},
+      {{"Contents", false, 0}, {"next", false, -1}},
+      {{"before", false, -1}, {"Contents", false, 0}},
+      {{"Con tents", false, 0}, {dot, false, -1}, {"x", false, -1}},
+      {{" Contents", false, 0}, {dot, false, -1}, {"x", false, -1}},
+      {{"Contents ", false, 0}, {dot, false, -1}, {"x", false, -1}},
+      {{"a", false, -1}, {"  ", false, -1}, {"b", false, 0}},
+      {{"a", false, -1}, {"", false, -1}, {"b", false, 0}},
+      {{"Contents", true, 0}, {dot, false, -1}, {"x", false, -1}},
+      {{"a", false, -1}, {" b", true, -1}},
+      {{"a" + marker, false, -1}, {" b", false, 0}},
+      {{"x", false, 0}, {" ", false, -1}},
+  };
+  for (const std::vector<TextRun>& runs : cases) {
+    std::string text;
+    for (const TextRun& run : runs) text += run.text;
+    for (const int width :
+         {2, 5, static_cast<int>(text.size()) - 1, static_cast<int>(text.size()),
+          static_cast<int>(text.size()) + 1, static_cast<int>(text.size()) + 2, 80}) {
+      if (width < 2) continue;
+      std::vector<FlowBlock> blocks(1);
+      blocks[0].runs = runs;
+      LayoutNotes notes;
+      const std::vector<LaidRow> laid = LayBlocks(blocks, width, notes);
+      const std::vector<LaidRow> made = LayParagraph(runs, width);
+      EXPECT_EQ(Picture(made), Picture(laid)) << text << " in " << width;
+      ASSERT_EQ(made.size(), laid.size());
+      for (size_t r = 0; r < made.size(); ++r) {
+        EXPECT_EQ(made[r].origin, laid[r].origin);
+        EXPECT_EQ(made[r].with_previous, laid[r].with_previous);
+        ASSERT_EQ(made[r].links.size(), laid[r].links.size());
+        for (size_t l = 0; l < made[r].links.size(); ++l) {
+          EXPECT_EQ(made[r].links[l].link, laid[r].links[l].link) << text << " in " << width;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace leafwell
