@@ -1,8 +1,8 @@
 // The source column of each byte of a row, kept as runs: a row's bytes
 // mostly come one a character, or all from one place (a @flow row), so a
 // run holds the column of its first byte and the step to the next. A 1 MB
-// Markdown build makes some 3 million bytes of rows; one number each was
-// 12 MB of its memory.
+// Markdown build makes some 1.7 million bytes of rows; one number each was
+// about 7 MB of its memory.
 #pragma once
 
 #include <cstddef>
