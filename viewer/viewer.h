@@ -193,10 +193,10 @@ class Viewer {
   DisplayInfo ScreenDisplayInfo;
 
  private:
-  // The steps of ShowPage: the page is read whole before the screen is
-  // touched, then drawn in layers, attributes first and characters last.
   // A page's entry in the page index, zeros where the file ends first.
   PageIndexEntry ReadPageIndexEntry(int16_t page);
+  // The steps of ShowPage: the page is read whole before the screen is
+  // touched, then drawn in layers, attributes first and characters last.
   void ReadPageRecord(int16_t page);
   void ReadTextRows();
   void ReadLinks();

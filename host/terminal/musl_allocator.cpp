@@ -75,7 +75,7 @@ int ShiftFor(size_t size) {
 }
 
 void* MapLarge(size_t size, bool& fresh) {
-  Mapping* slot = MappingOf(nullptr);
+  Mapping* slot = MappingOf(nullptr);  // a free entry of the table, if any
   const size_t length = (size + (slot != nullptr ? 0 : kHeader) + kPage - 1) & ~(kPage - 1);
   void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;
