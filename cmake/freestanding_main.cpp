@@ -20,6 +20,7 @@ class DoNothingPc final : public Pc {
   uint16_t ReadWord(uint16_t, uint16_t) override { return 0; }
   void WriteByte(uint16_t, uint16_t, uint8_t) override {}
   void WriteWord(uint16_t, uint16_t, uint16_t) override {}
+  void MoveWords(uint16_t, uint16_t, uint16_t*, uint16_t, bool) override {}
   uint8_t InPort(uint16_t) override { return 0; }
   void DisableInterrupts() override {}
   void EnableInterrupts() override {}

@@ -34,6 +34,8 @@ constexpr uint32_t kTextMemoryBytes = 0x8000;
 constexpr uint16_t kRowsWithoutCount = 25;
 constexpr uint8_t kCursorLineBits = 0x1F;
 constexpr uint8_t kCursorOffBit = 0x20;
+// Cells made ready on the stack for one block write.
+constexpr uint32_t kRunCells = 80;
 
 // One access to text memory, waiting for the start of a retrace first when
 // the adapter needs it. Interrupts are off only from the wait to the access.
@@ -41,29 +43,50 @@ class VideoAccess {
  public:
   VideoAccess(Pc& pc, uint16_t snow_port) : pc_(pc), snow_port_(snow_port) {}
 
-  void WriteWord(uint16_t segment, uint32_t offset, uint16_t value) {
-    Begin();
-    pc_.WriteWord(segment, static_cast<uint16_t>(offset), value);
-    End();
-  }
   void WriteByte(uint16_t segment, uint32_t offset, uint8_t value) {
     Begin();
     pc_.WriteByte(segment, static_cast<uint16_t>(offset), value);
     End();
   }
-  uint16_t ReadWord(uint16_t segment, uint32_t offset) {
-    Begin();
-    const uint16_t value = pc_.ReadWord(segment, static_cast<uint16_t>(offset));
-    End();
-    return value;
+
+  // count words of a row from offset on, read into words or written from
+  // them: one block service call where no retrace is waited for, else one
+  // access per word.
+  void MoveWords(uint16_t segment, uint32_t offset, uint16_t* words, uint32_t count, bool write) {
+    if (snow_port_ == 0) {
+      pc_.MoveWords(segment, static_cast<uint16_t>(offset), words, static_cast<uint16_t>(count),
+                    write);
+      return;
+    }
+    for (uint32_t i = 0; i < count; ++i, offset += 2) {
+      Begin();
+      if (write) {
+        pc_.WriteWord(segment, static_cast<uint16_t>(offset), words[i]);
+      } else {
+        words[i] = pc_.ReadWord(segment, static_cast<uint16_t>(offset));
+      }
+      End();
+    }
   }
 
-  // Colour 255 writes the character byte only.
-  void WriteCell(uint16_t segment, uint32_t offset, uint8_t character, uint8_t colour) {
-    if (colour == kCharactersOnly) {
-      WriteByte(segment, offset, character);
-    } else {
-      WriteWord(segment, offset, static_cast<uint16_t>(colour << 8 | character));
+  // count cells of a row from offset on: the characters of text, or `fill`
+  // where text is null, in colour; colour 255 writes the characters only,
+  // byte by byte.
+  void WriteCells(uint16_t segment, uint32_t offset, const uint8_t* text, uint32_t count,
+                  uint8_t colour, uint8_t fill = kBlank) {
+    uint16_t run[kRunCells];
+    for (uint32_t done = 0; done < count;) {
+      const uint32_t n = count - done < kRunCells ? count - done : kRunCells;
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t character = text != nullptr ? text[done + i] : fill;
+        if (colour == kCharactersOnly) {
+          WriteByte(segment, offset + 2 * (done + i), character);
+        } else {
+          run[i] = static_cast<uint16_t>(colour << 8 | character);
+        }
+      }
+      if (colour != kCharactersOnly) MoveWords(segment, offset + 2 * done, run, n, true);
+      done += n;
     }
   }
 
@@ -136,32 +159,11 @@ struct Clipped {
   bool empty() const { return top > bottom || left > right; }
 };
 
-Clipped Clip(const Page& page, int32_t top, int32_t left, int32_t bottom, int32_t right) {
+[[gnu::noinline]] Clipped Clip(const Page& page, int32_t top, int32_t left, int32_t bottom,
+                               int32_t right) {
   if (!page.usable) return {1, 1, 0, 0};
   return {Larger(top, 1), Larger(left, 1), Smaller(bottom, page.rows),
           Smaller(right, page.columns)};
-}
-
-// Visits the cells of a rectangle that lie on the page, with the offset of
-// each in the page and its index in a CellBuffer laid out for the whole
-// rectangle; cells past the buffer's capacity are skipped.
-template <typename Visit>
-void ForEachBufferCell(const Page& page, int16_t top, int16_t left, int16_t bottom, int16_t right,
-                       size_t capacity, Visit visit) {
-  const Clipped area = Clip(page, top, left, bottom, right);
-  if (area.empty()) return;
-  const uint32_t width = static_cast<uint32_t>(right - left + 1);
-  for (int32_t row = area.top; row <= area.bottom; ++row) {
-    // The index and offset a column 0 of the row would have: unsigned,
-    // they come back into range with the column added.
-    const uint32_t first = static_cast<uint32_t>(row - top) * width - static_cast<uint32_t>(left);
-    const uint32_t row_offset = page.Offset(row, 0);
-    for (int32_t column = area.left; column <= area.right; ++column) {
-      const uint32_t index = first + static_cast<uint32_t>(column);
-      if (index >= capacity) break;
-      visit(row_offset + static_cast<uint32_t>(column) * 2, index);
-    }
-  }
 }
 
 }  // namespace
@@ -178,11 +180,10 @@ void TextScreen::PrintAtCursor(const uint8_t* text, uint16_t length, uint8_t col
   if (page.usable) {
     const CursorReading cursor = pc_.ReadCursor(page.active);
     const uint32_t end = static_cast<uint32_t>(page.rows) * page.stride;
-    uint32_t offset = cursor.row * page.stride + cursor.column * 2u;
-    VideoAccess video(pc_, info_.snow_port);
-    for (uint16_t i = 0; i < length && offset + 2 <= end; ++i, offset += 2) {
-      video.WriteCell(page.segment, offset, text[i], colour);
-    }
+    const uint32_t offset = cursor.row * page.stride + cursor.column * 2u;
+    const uint32_t room = offset < end ? (end - offset) / 2 : 0;
+    VideoAccess(pc_, info_.snow_port)
+        .WriteCells(page.segment, offset, text, length < room ? length : room, colour);
   }
   mouse_.MouseShow();
 }
@@ -194,10 +195,9 @@ void TextScreen::FillRect(int16_t top, int16_t left, int16_t bottom, int16_t rig
   const Clipped area = Clip(page, top, left, bottom, right);
   if (area.empty()) return;
   VideoAccess video(pc_, info_.snow_port);
+  const uint32_t length = static_cast<uint32_t>(area.right - area.left + 1);
   for (int32_t row = area.top; row <= area.bottom; ++row) {
-    for (int32_t column = area.left; column <= area.right; ++column) {
-      video.WriteCell(page.segment, page.Offset(row, column), kBlank, colour);
-    }
+    video.WriteCells(page.segment, page.Offset(row, area.left), nullptr, length, colour);
   }
 }
 
@@ -227,52 +227,67 @@ void TextScreen::DrawBox(int16_t top, int16_t left, int16_t bottom, int16_t righ
   VideoAccess video(pc_, info_.snow_port);
   auto put = [&](int32_t row, int32_t column, uint8_t glyph) {
     if (page.Holds(row, column))
-      video.WriteCell(page.segment, page.Offset(row, column), glyph, colour);
+      video.WriteCells(page.segment, page.Offset(row, column), &glyph, 1, colour);
   };
   // The inner columns and rows that lie on the page.
   const int32_t first_column = Larger(left + 1, 1);
   const int32_t last_column = Smaller(right - 1, page.columns);
   const int32_t first_row = Larger(top + 1, 1);
   const int32_t last_row = Smaller(bottom - 1, page.rows);
-  auto side = [&](int32_t row, uint8_t start, uint8_t end) {
-    put(row, left, start);
-    if (row >= 1 && row <= page.rows) {
-      for (int32_t column = first_column; column <= last_column; ++column) {
-        put(row, column, glyphs.horizontal);
-      }
-    }
-    put(row, right, end);
-  };
-
-  side(top, glyphs.top_left, glyphs.top_right);
   for (int32_t row = first_row; row <= last_row; ++row) {
     put(row, left, glyphs.vertical);
     put(row, right, glyphs.vertical);
   }
-  side(bottom, glyphs.bottom_left, glyphs.bottom_right);
+  // The top side, then the bottom one, which wins where they are one row.
+  const uint8_t corners[] = {glyphs.top_left, glyphs.top_right, glyphs.bottom_left,
+                             glyphs.bottom_right};
+  for (size_t side = 0; side < 2; ++side) {
+    const int32_t row = side == 0 ? top : bottom;
+    put(row, left, corners[2 * side]);
+    if (row >= 1 && row <= page.rows && first_column <= last_column) {
+      video.WriteCells(page.segment, page.Offset(row, first_column), nullptr,
+                       static_cast<uint32_t>(last_column - first_column + 1), colour,
+                       glyphs.horizontal);
+    }
+    put(row, right, corners[2 * side + 1]);
+  }
 }
 
 void TextScreen::SaveRect(int16_t top, int16_t left, int16_t bottom, int16_t right,
                           uint16_t* buffer, size_t capacity) {
-  EnsureIdentified(pc_, info_);
-  mouse_.MouseHide();
-  const Page page = OpenPage(pc_, info_, kVisiblePage);
-  VideoAccess video(pc_, info_.snow_port);
-  ForEachBufferCell(page, top, left, bottom, right, capacity, [&](uint32_t offset, uint32_t index) {
-    buffer[index] = video.ReadWord(page.segment, offset);
-  });
-  mouse_.MouseShow();
+  CopyRect(top, left, bottom, right, buffer, capacity, false);
 }
 
 void TextScreen::RestoreRect(int16_t top, int16_t left, int16_t bottom, int16_t right,
                              const uint16_t* buffer, size_t capacity) {
+  // Restoring only reads the buffer; one body serves both ways, which keeps
+  // the DOS program small.
+  CopyRect(top, left, bottom, right, const_cast<uint16_t*>(buffer), capacity, true);
+}
+
+void TextScreen::CopyRect(int16_t top, int16_t left, int16_t bottom, int16_t right,
+                          uint16_t* buffer, size_t capacity, bool restore) {
   EnsureIdentified(pc_, info_);
   mouse_.MouseHide();
   const Page page = OpenPage(pc_, info_, kVisiblePage);
-  VideoAccess video(pc_, info_.snow_port);
-  ForEachBufferCell(page, top, left, bottom, right, capacity, [&](uint32_t offset, uint32_t index) {
-    video.WriteWord(page.segment, offset, buffer[index]);
-  });
+  const Clipped area = Clip(page, top, left, bottom, right);
+  if (!area.empty()) {
+    // The buffer is laid out for the whole rectangle: cells off the page
+    // keep their places unread and unwritten, and cells past its capacity
+    // are skipped, so that a clipped save and restore pair up.
+    const uint32_t width = static_cast<uint32_t>(right - left + 1);
+    const uint32_t length = static_cast<uint32_t>(area.right - area.left + 1);
+    uint32_t index =
+        static_cast<uint32_t>(area.top - top) * width + static_cast<uint32_t>(area.left - left);
+    uint32_t offset = page.Offset(area.top, area.left);
+    VideoAccess video(pc_, info_.snow_port);
+    for (int32_t row = area.top; row <= area.bottom && index < capacity;
+         ++row, index += width, offset += page.stride) {
+      const size_t room = capacity - index;
+      video.MoveWords(page.segment, offset, buffer + index,
+                      length < room ? length : static_cast<uint32_t>(room), restore);
+    }
+  }
   mouse_.MouseShow();
 }
 

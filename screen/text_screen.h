@@ -45,6 +45,9 @@ class TextScreen {
   uint16_t ReadMemoryByte(uint16_t segment, uint16_t offset);
 
  private:
+  // SaveRect (restore false) and RestoreRect (true).
+  void CopyRect(int16_t top, int16_t left, int16_t bottom, int16_t right, uint16_t* buffer,
+                size_t capacity, bool restore);
   Pc& pc_;
   DisplayInfo& info_;
   Mouse& mouse_;

@@ -18,6 +18,8 @@ class DosPc final : public Pc {
   uint16_t ReadWord(uint16_t segment, uint16_t offset) override;
   void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) override;
   void WriteWord(uint16_t segment, uint16_t offset, uint16_t value) override;
+  void MoveWords(uint16_t segment, uint16_t offset, uint16_t* words, uint16_t count,
+                 bool to_memory) override;
   uint8_t InPort(uint16_t port) override;
   void DisableInterrupts() override;
   void EnableInterrupts() override;

@@ -193,6 +193,8 @@ struct SimulatedPc::State {
   // tells those by one compare, and they take the bytes straight; the rest
   // go the full way.
   bool PlainWord(uint32_t linear, uint16_t offset) const;
+  // The same for a run of `bytes` (the block services): all of it plain.
+  bool PlainRun(uint32_t linear, uint16_t offset, uint32_t bytes) const;
   uint16_t ReadWordAt(uint16_t segment, uint16_t offset);
   void WriteWordAt(uint16_t segment, uint16_t offset, uint16_t value);
   void PokeWord(uint32_t linear, uint16_t value);

@@ -92,4 +92,35 @@ void SimulatedPc::WriteWord(uint16_t segment, uint16_t offset, uint16_t value) {
   bytes[1] = static_cast<uint8_t>(value >> 8);
 }
 
+// A run that lies inside its segment and below the first byte that needs
+// accounting is copied whole; any other goes word by word, as the string
+// move's wrap and the text memory's rules say.
+bool SimulatedPc::State::PlainRun(uint32_t linear, uint16_t offset, uint32_t bytes) const {
+  return offset + bytes <= 0x10000 && linear + bytes <= plain_below;
+}
+
+void SimulatedPc::MoveWords(uint16_t segment, uint16_t offset, uint16_t* words, uint16_t count,
+                            bool to_memory) {
+  const uint32_t at = State::Linear(segment, offset);
+  const uint32_t bytes = 2u * count;
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  if (state_->PlainRun(at, offset, bytes)) {
+    if (to_memory) {
+      __builtin_memcpy(state_->memory + at, words, bytes);
+    } else {
+      __builtin_memcpy(words, state_->memory + at, bytes);
+    }
+    return;
+  }
+#endif
+  for (uint32_t i = 0; i < count; ++i) {
+    const auto word_offset = static_cast<uint16_t>(offset + 2 * i);
+    if (to_memory) {
+      WriteWord(segment, word_offset, words[i]);
+    } else {
+      words[i] = ReadWord(segment, word_offset);
+    }
+  }
+}
+
 }  // namespace leafwell

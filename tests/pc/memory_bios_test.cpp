@@ -2,6 +2,8 @@
 // the video BIOS services of the simulated PC.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "pc/simulated/cell_vectors.h"
 #include "pc/simulated/simulated_pc.h"
 
@@ -75,6 +77,41 @@ TEST(Memory, WordsAtTheEdgesOfMemoryAndOfTheBlankedPagesKeepBothBytes) {
   EXPECT_EQ(written.ReadByte(0xB900, 0x0000), 0x20);
   EXPECT_EQ(written.ReadByte(0xB900, 0x0001), 0x1E);
   EXPECT_EQ(written.ReadWord(0xB900, 0x0002), 0x0720);
+}
+
+// A run through the block services does what the same words one by one
+// do: inside a segment, wrapping in it, across the top of memory, into the
+// later text pages blanked when first reached, and on a CGA whose retrace
+// accounting counts every word.
+TEST(Memory, WordRunsDoWhatTheirWordsDoOneByOne) {
+  struct Case {
+    const char* name;
+    uint16_t code;  // adapter
+    uint16_t segment, offset, count;
+  } cases[] = {
+      {"a row of text page 0", 7, 0xB800, 0x00A0, 80},
+      {"wrapping in the segment", 7, 0x2000, 0xFFFA, 6},
+      {"across the top of memory", 7, 0xFFFF, 0x0008, 8},
+      {"into page 1", 7, 0xB800, 0x0FF0, 16},
+      {"on a CGA", 3, 0xB800, 0x0000, 40},
+      {"none", 7, 0xB800, 0x0000, 0},
+  };
+  for (const Case& c : cases) {
+    uint16_t words[80];
+    for (uint16_t i = 0; i < c.count; ++i) words[i] = static_cast<uint16_t>(0x1E41 + i * 0x0101);
+    SimulatedPc run(Config(c.code)), single(Config(c.code));
+    run.MoveWords(c.segment, c.offset, words, c.count, true);
+    for (uint16_t i = 0; i < c.count; ++i) {
+      single.WriteWord(c.segment, static_cast<uint16_t>(c.offset + 2 * i), words[i]);
+    }
+    ASSERT_EQ(0, std::memcmp(run.memory(), single.memory(), 0x100000)) << c.name;
+    EXPECT_EQ(run.stats().video_accesses_outside_retrace,
+              single.stats().video_accesses_outside_retrace)
+        << c.name;
+    uint16_t back[80] = {};
+    run.MoveWords(c.segment, c.offset, back, c.count, false);
+    for (uint16_t i = 0; i < c.count; ++i) EXPECT_EQ(back[i], words[i]) << c.name << " " << i;
+  }
 }
 
 struct ModeCase {

@@ -70,6 +70,19 @@ void CheckVideo() {
   Check("text-memory", pc.ReadWord(segment, 2 * 80 * 24) == 0x1F41,
         pc.ReadWord(segment, 2 * 80 * 24), 0x1F41);
   pc.WriteWord(segment, 2 * 80 * 24, cell);
+  // A run of the bottom row through the block services, then back as it was.
+  static uint16_t saved[4], written[4] = {0x1F41, 0x1F42, 0x1F43, 0x1F44}, read[4];
+  pc.MoveWords(segment, 2 * 80 * 24, saved, 4, false);
+  Check("read-words", saved[0] == cell && saved[3] == pc.ReadWord(segment, 2 * 80 * 24 + 6),
+        saved[0], cell);
+  pc.MoveWords(segment, 2 * 80 * 24, written, 4, true);
+  Check("write-words", pc.ReadWord(segment, 2 * 80 * 24 + 6) == 0x1F44,
+        pc.ReadWord(segment, 2 * 80 * 24 + 6), 0x1F44);
+  pc.MoveWords(segment, 2 * 80 * 24, read, 4, false);
+  Check("words-back", read[0] == 0x1F41 && read[3] == 0x1F44, read[3], 0x1F44);
+  pc.MoveWords(segment, 2 * 80 * 24, saved, 4, true);
+  // DS and ES are our own again: a near access after the moves still works.
+  Check("segments-kept", scratch == 0xBE42, scratch, 0xBE42);
 }
 
 void CheckFiles() {
