@@ -1,6 +1,7 @@
 // Far memory through FS (the compiler never uses it), runs of words by the
-// string move, port input and the interrupt flag. Far accesses may reach our own segment too (the
-// viewer reads single bytes of its own records this way), hence the memory clobbers.
+// string move, port input and the interrupt flag. Far accesses may reach our
+// own segment too (the viewer reads single bytes of its own records this
+// way), hence the memory clobbers.
 #include "host/dos/dos_pc.h"
 
 namespace leafwell {
