@@ -78,8 +78,36 @@ TerminalMode::~TerminalMode() {
   if (g_fd == fd_) g_fd = -1;
 }
 
+namespace {
+
+// The controlling terminal, as /dev/tty names it. Where a standard
+// descriptor is open on it for reading and writing (as a shell leaves
+// them), a copy of that descriptor is taken instead: opening /dev/tty costs
+// a path lookup and the terminal's own opening, many times the few calls
+// that tell and copy. A terminal is the controlling one of our session when
+// it says so (TIOCGSID); a pseudo-terminal's master side answers for its
+// other side, so a master is left alone. The copy shares the descriptor's
+// status flags with the shell; the program changes none of them.
+int OpenControllingTerminal() {
+#if defined(TIOCGSID) && defined(TIOCGPTN)
+  const pid_t session = getsid(0);
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    pid_t owner = -1;
+    unsigned int pty_number = 0;
+    if ((fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDWR && ioctl(fd, TIOCGSID, &owner) == 0 &&
+        owner == session && ioctl(fd, TIOCGPTN, &pty_number) != 0) {
+      const int copy = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+      if (copy >= 0) return copy;
+    }
+  }
+#endif
+  return open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+}
+
+}  // namespace
+
 bool TerminalMode::Open() {
-  fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  fd_ = OpenControllingTerminal();
   g_fd = fd_;
   return fd_ >= 0;
 }

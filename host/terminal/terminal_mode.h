@@ -16,7 +16,8 @@ class TerminalMode {
   TerminalMode(const TerminalMode&) = delete;
   TerminalMode& operator=(const TerminalMode&) = delete;
 
-  // Opens /dev/tty. False when the process has no controlling terminal.
+  // Opens the controlling terminal (/dev/tty, or a standard descriptor
+  // open on it). False when the process has no controlling terminal.
   bool Open();
   int fd() const { return fd_; }
 

@@ -92,6 +92,9 @@ PtyProgram::PtyProgram(const SpawnOptions& options)
     // The session leader: owns the terminal, puts the program in the
     // foreground and reports each change of its state.
     close(pipe_fds[0]);
+    const bool master_input =
+        options.other_standard_files == SpawnOptions::OtherStandardFiles::kMasterAsInput;
+    const int master_copy = master_input ? dup(master_) : -1;  // for the program alone
     close(master_);  // else the terminal could never be hung up
     setsid();
     const int slave = open(slave_name.c_str(), O_RDWR);
@@ -106,11 +109,21 @@ PtyProgram::PtyProgram(const SpawnOptions& options)
       dup2(slave, 0);
       dup2(options.stdout_fd >= 0 ? options.stdout_fd : slave, 1);
       dup2(slave, 2);
+      if (master_input) {
+        dup2(master_copy, 0);
+        close(master_copy);
+      }
+      if (options.other_standard_files == SpawnOptions::OtherStandardFiles::kOneWayOnly) {
+        dup2(open(slave_name.c_str(), O_RDONLY), 0);
+        if (options.stdout_fd < 0) dup2(open(slave_name.c_str(), O_WRONLY), 1);
+        dup2(open(slave_name.c_str(), O_WRONLY), 2);
+      }
       if (options.close_standard_files) {
         for (int fd = 0; fd <= 2; ++fd) close(fd);
       }
       Exec(options.args, env);
     }
+    if (master_copy >= 0) close(master_copy);
     setpgid(child, child);
     signal(SIGHUP, SIG_IGN);
     [[maybe_unused]] ssize_t n = write(pipe_fds[1], &child, sizeof child);

@@ -23,7 +23,12 @@ struct SpawnOptions {
   int stdout_fd = -1;  // -1: the terminal
   bool ignore_hangup = false;
   bool close_standard_files = false;  // started with 0, 1 and 2 closed
-  bool alternate_screen = true;       // false: the terminal has none
+  // Standard files on the terminal other than read-write ones: input the
+  // terminal's master side; or input read-only, error output write-only
+  // (standard output as stdout_fd says, write-only on the terminal at -1).
+  enum class OtherStandardFiles { kNone, kMasterAsInput, kOneWayOnly };
+  OtherStandardFiles other_standard_files = OtherStandardFiles::kNone;
+  bool alternate_screen = true;  // false: the terminal has none
 };
 
 // The environment every test program gets: TERM, a UTF-8 locale, PATH, and

@@ -396,6 +396,27 @@ TEST_F(TerminalProgramTest, ClosedStandardFilesAreNotTakenByTheProgramsOwn) {
   ExpectRestored(program);
 }
 
+// The terminal is a standard file taken as it is only where that file can
+// be read and written and is the terminal itself, not its master side;
+// otherwise the program opens it by name. Either way the pages show there.
+TEST_F(TerminalProgramTest, OnlyAReadWriteStandardFileOnTheTerminalIsTakenForIt) {
+  using Files = SpawnOptions::OtherStandardFiles;
+  for (const Files files : {Files::kMasterAsInput, Files::kOneWayOnly}) {
+    SCOPED_TRACE(files == Files::kMasterAsInput ? "master as input" : "one way only");
+    SpawnOptions options = Options();
+    options.other_standard_files = files;
+    PtyProgram program(options);
+    ExpectPageWith(program, "This is page 1 ");
+    program.Send("\t");  // keys come from the terminal too
+    ExpectShowsFrame(program);
+    program.Send("\x1b");
+    int status = 0;
+    ASSERT_TRUE(program.WaitStatus(status));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    ExpectRestored(program);
+  }
+}
+
 TEST_F(TerminalProgramTest, AFullStandardOutputIsSaidAndTheExitCodeKept) {
   SpawnOptions options = Options();
   options.stdout_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
