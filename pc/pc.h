@@ -107,12 +107,6 @@ class Pc {
   virtual uint16_t ReadWord(uint16_t segment, uint16_t offset) = 0;
   virtual void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) = 0;
   virtual void WriteWord(uint16_t segment, uint16_t offset, uint16_t value) = 0;
-  // count words between segment:offset on and `words`, as one string move
-  // (REP MOVSW) carries them: into memory when to_memory, else out of it;
-  // the offset wraps within the segment.
-  virtual void MoveWords(uint16_t segment, uint16_t offset, uint16_t* words, uint16_t count,
-                         bool to_memory) = 0;
-
   // Ports and the interrupt flag.
   virtual uint8_t InPort(uint16_t port) = 0;
   virtual void DisableInterrupts() = 0;
@@ -165,6 +159,14 @@ class Pc {
   // The address of an interrupt 24h entry that runs the routine and answers
   // DOS with its result.
   virtual FarAddress CriticalErrorEntry(CriticalErrorRoutine routine, void* context) = 0;
+
+  // Memory again: a row of words at once. Last in the table, so that the
+  // DOS program's calls of the others keep their short offsets.
+  // count words between segment:offset on and `words`, as one string move
+  // (REP MOVSW) carries them: into memory when to_memory, else out of it;
+  // the offset wraps within the segment.
+  virtual void MoveWords(uint16_t segment, uint16_t offset, uint16_t* words, uint16_t count,
+                         bool to_memory) = 0;
 
  protected:
   ~Pc() = default;

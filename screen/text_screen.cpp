@@ -70,22 +70,26 @@ class VideoAccess {
   }
 
   // count cells of a row from offset on: the characters of text, or `fill`
-  // where text is null, in colour; colour 255 writes the characters only,
+  // where text is null, in colour; colour 255 writes the characters alone,
   // byte by byte.
   void WriteCells(uint16_t segment, uint32_t offset, const uint8_t* text, uint32_t count,
                   uint8_t colour, uint8_t fill = kBlank) {
+    const bool bytes = colour == kCharactersOnly;
+    // The same fill for every cell where there is no text.
+    const uint8_t* character = text != nullptr ? text : &fill;
+    const uint32_t step = text != nullptr ? 1 : 0;
     uint16_t run[kRunCells];
     for (uint32_t done = 0; done < count;) {
       const uint32_t n = count - done < kRunCells ? count - done : kRunCells;
-      for (uint32_t i = 0; i < n; ++i) {
-        const uint8_t character = text != nullptr ? text[done + i] : fill;
-        if (colour == kCharactersOnly) {
-          WriteByte(segment, offset + 2 * (done + i), character);
+      for (uint32_t i = 0; i < n; ++i, character += step) {
+        if (bytes) {
+          WriteByte(segment, offset + 2 * i, *character);
         } else {
-          run[i] = static_cast<uint16_t>(colour << 8 | character);
+          run[i] = static_cast<uint16_t>(colour << 8 | *character);
         }
       }
-      if (colour != kCharactersOnly) MoveWords(segment, offset + 2 * done, run, n, true);
+      if (!bytes) MoveWords(segment, offset, run, n, true);
+      offset += 2 * n;
       done += n;
     }
   }
