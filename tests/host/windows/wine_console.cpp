@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -215,7 +216,24 @@ std::string WineConsole::WaitForAttributes(const std::string& expected,
 }
 
 void WineConsole::SendKeys(const std::vector<std::string>& keys) {
+  if (!keys_taken_) WaitUntilKeysAreTaken();
   for (const std::string& key : keys) Tmux({"send-keys", key});
+}
+
+void WineConsole::WaitUntilKeysAreTaken() {
+  // Wine's console switches the pane's terminal out of line mode only some
+  // time after the first screen; keys typed before would be echoed onto
+  // the pane by the terminal itself. The terminal's own modes tell.
+  const std::vector<std::string> tty = Tmux({"display-message", "-p", "#{pane_tty}"});
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const int fd = tty.empty() ? -1 : open(tty[0].c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  while (fd >= 0 && std::chrono::steady_clock::now() < end) {
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0 || (modes.c_lflag & (ECHO | ICANON)) == 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd >= 0) close(fd);
+  keys_taken_ = true;
 }
 
 std::optional<int> WineConsole::WaitForExit(std::chrono::milliseconds timeout) {

@@ -54,6 +54,8 @@ class WineConsole {
 
  private:
   std::vector<std::string> Tmux(std::vector<std::string> arguments) const;
+  // Waits (10 s at most) until the pane's terminal echoes no more keys.
+  void WaitUntilKeysAreTaken();
   // Reads the pane until it gives expected or the time is up; the last
   // reading.
   std::string Poll(std::string (WineConsole::*read)(), const std::string& expected,
@@ -62,6 +64,7 @@ class WineConsole {
   std::string socket_;
   int columns_;
   std::filesystem::path exit_file_;
+  bool keys_taken_ = false;
 };
 
 }  // namespace leafwell::windows_test
