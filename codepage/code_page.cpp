@@ -92,11 +92,40 @@ int CodePageFromUnicode(const CodePage& page, char32_t character) {
   return -1;
 }
 
-Utf8Glyph CodePageUtf8(const CodePage& page, uint8_t byte) {
+namespace {
+
+constexpr Utf8Glyph GlyphOf(char32_t character) {
   char bytes[4] = {};
-  const size_t length = EncodeUtf8(byte == 0 ? U' ' : CodePageToUnicode(page, byte), bytes);
-  Utf8Glyph glyph{{bytes[0], bytes[1], bytes[2]}, static_cast<uint8_t>(length)};
-  return glyph;
+  const size_t length = EncodeUtf8(character, bytes);
+  return {{bytes[0], bytes[1], bytes[2]}, static_cast<uint8_t>(length)};
+}
+
+constexpr char32_t LowerCharacter(uint8_t byte) {
+  if (byte == 0) return U' ';  // a blank, as the display shows it
+  if (byte < 0x20) return kSymbols[byte];
+  return byte == kHouseByte ? kHouse : byte;
+}
+
+// The glyphs of bytes 00h-7Fh, the same on every page, made at compile time.
+struct LowerGlyphs {
+  Utf8Glyph glyphs[128];
+  constexpr LowerGlyphs() : glyphs() {
+    for (int byte = 0; byte < 128; ++byte) {
+      glyphs[byte] = GlyphOf(LowerCharacter(static_cast<uint8_t>(byte)));
+    }
+  }
+};
+constexpr LowerGlyphs kLowerGlyphs;
+
+}  // namespace
+
+Utf8Glyph CodePageUtf8(const CodePage& page, uint8_t byte) {
+  return byte < 0x80 ? kLowerGlyphs.glyphs[byte] : GlyphOf(page.upper[byte - 0x80]);
+}
+
+void CodePageUtf8Glyphs(const CodePage& page, Utf8Glyph (&glyphs)[256]) {
+  for (int byte = 0; byte < 128; ++byte) glyphs[byte] = kLowerGlyphs.glyphs[byte];
+  for (int byte = 0; byte < 128; ++byte) glyphs[128 + byte] = GlyphOf(page.upper[byte]);
 }
 
 }  // namespace leafwell

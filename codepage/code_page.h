@@ -50,5 +50,7 @@ struct Utf8Glyph {
   uint8_t length;
 };
 Utf8Glyph CodePageUtf8(const CodePage& page, uint8_t byte);
+// The same for all 256 bytes at once (a terminal's table of them).
+void CodePageUtf8Glyphs(const CodePage& page, Utf8Glyph (&glyphs)[256]);
 
 }  // namespace leafwell

@@ -39,22 +39,6 @@ class Parameters {
 
 uint32_t CgaRgb(uint8_t colour) { return kCgaPalette[colour & 15]; }
 
-Pen PenFor(uint8_t attribute, ColourMode mode) {
-  Pen pen;
-  pen.blink = (attribute & 0x80) != 0;
-  if (mode == ColourMode::kMonochrome) {
-    // The monochrome adapter: 70h is reverse video, 00h shows nothing, the
-    // intensity bit is bright; every other attribute is the plain colour.
-    pen.bold = (attribute & 0x08) != 0;
-    pen.reverse = (attribute & 0x77) == 0x70;
-    pen.hidden = (attribute & 0x77) == 0x00;
-    return pen;
-  }
-  pen.foreground = attribute & 0x0F;
-  pen.background = (attribute >> 4) & 0x07;
-  return pen;
-}
-
 void AppendPenChange(ByteBuffer& out, const Pen* from, const Pen& to, ColourMode mode) {
   Parameters p(out);
   const Pen reset = PenFor(0x07, mode);

@@ -22,7 +22,21 @@ struct Pen {
   bool operator==(const Pen&) const = default;
 };
 
-Pen PenFor(uint8_t attribute, ColourMode mode);
+constexpr Pen PenFor(uint8_t attribute, ColourMode mode) {
+  Pen pen;
+  pen.blink = (attribute & 0x80) != 0;
+  if (mode == ColourMode::kMonochrome) {
+    // The monochrome adapter: 70h is reverse video, 00h shows nothing, the
+    // intensity bit is bright; every other attribute is the plain colour.
+    pen.bold = (attribute & 0x08) != 0;
+    pen.reverse = (attribute & 0x77) == 0x70;
+    pen.hidden = (attribute & 0x77) == 0x00;
+    return pen;
+  }
+  pen.foreground = attribute & 0x0F;
+  pen.background = (attribute >> 4) & 0x07;
+  return pen;
+}
 
 // Appends the SGR sequence that changes the terminal's pen from `from` to
 // `to`, naming only what differs; with from == nullptr (the terminal's pen

@@ -27,7 +27,7 @@ void AppendPosition(ByteBuffer& out, int row, int column) {
 }
 
 // A number per pen, equal for equal pens: one compare per cell.
-int PenKey(const Pen& pen) {
+constexpr int PenKey(const Pen& pen) {
   return pen.foreground | pen.background << 4 | pen.blink << 7 | pen.bold << 8 | pen.reverse << 9 |
          pen.hidden << 10;
 }
@@ -41,22 +41,38 @@ void AppendForward(ByteBuffer& out, int gap) {
   out += 'C';
 }
 
+// Each attribute's pen and its key, in each colour mode (in the order of
+// ColourMode), made at compile time.
+struct PenTable {
+  Pen pens[256];
+  uint16_t keys[256];
+  constexpr explicit PenTable(ColourMode mode) : pens(), keys() {
+    for (int a = 0; a < 256; ++a) {
+      pens[a] = PenFor(static_cast<uint8_t>(a), mode);
+      keys[a] = static_cast<uint16_t>(PenKey(pens[a]));
+    }
+  }
+};
+constexpr PenTable kPenTables[] = {PenTable(ColourMode::kAnsi16), PenTable(ColourMode::kTrueColour),
+                                   PenTable(ColourMode::kMonochrome)};
+
 }  // namespace
 
-FrameRenderer::FrameRenderer(RenderOptions options) : options_(options) {
-  for (int a = 0; a < 256; ++a) {
-    pens_[a] = PenFor(static_cast<uint8_t>(a), options_.colours);
-    pen_keys_[a] = static_cast<uint16_t>(PenKey(pens_[a]));
-  }
+FrameRenderer::FrameRenderer(RenderOptions options)
+    : options_(options),
+      pens_(kPenTables[static_cast<int>(options.colours)].pens),
+      pen_keys_(kPenTables[static_cast<int>(options.colours)].keys) {
   SetCodePage(*options_.code_page);
 }
 
 void FrameRenderer::SetCodePage(const CodePage& code_page) {
   options_.code_page = &code_page;
-  for (int c = 0; c < 256; ++c) {
-    const auto byte = static_cast<uint8_t>(c);
-    glyphs_[c] =
-        options_.utf8 ? CodePageUtf8(code_page, byte) : Utf8Glyph{{PageAscii(code_page, byte)}, 1};
+  if (options_.utf8) {
+    CodePageUtf8Glyphs(code_page, glyphs_);
+  } else {
+    for (int c = 0; c < 256; ++c) {
+      glyphs_[c] = Utf8Glyph{{PageAscii(code_page, static_cast<uint8_t>(c))}, 1};
+    }
   }
   Invalidate();
 }
@@ -71,17 +87,23 @@ void FrameRenderer::Invalidate() {
 
 void FrameRenderer::PutCells(const uint16_t* cells, int count, ByteBuffer& out) {
   int key = pen_key_;
-  for (int i = 0; i < count; ++i) {
-    const uint16_t cell = cells[i];
-    const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-    const Pen& pen = pens_[attribute];
+  for (int i = 0; i < count;) {
+    const auto attribute = static_cast<uint8_t>(cells[i] >> 8);
     if (pen_keys_[attribute] != key) {
-      AppendPenChange(out, key < 0 ? nullptr : &pen_, pen, options_.colours);
-      pen_ = pen;
+      AppendPenChange(out, key < 0 ? nullptr : &pen_, pens_[attribute], options_.colours);
+      pen_ = pens_[attribute];
       key = pen_keys_[attribute];
     }
-    const Utf8Glyph& glyph = glyphs_[pen.hidden ? ' ' : cell & 0xFF];
-    out.append_prefix(glyph.bytes, glyph.length);
+    // The run of cells in this pen: their glyphs go straight into room made
+    // for them all (equal keys are equal pens, so all hidden or none).
+    char* to = out.room_at_end(static_cast<size_t>(count - i) * sizeof(Utf8Glyph::bytes));
+    size_t written = 0;
+    for (; i < count && pen_keys_[cells[i] >> 8] == key; ++i) {
+      const Utf8Glyph& glyph = glyphs_[pen_.hidden ? ' ' : cells[i] & 0xFF];
+      memcpy(to + written, glyph.bytes, sizeof glyph.bytes);
+      written += glyph.length;
+    }
+    out.resize_for_overwrite(out.size() + written);
   }
   pen_key_ = key;
   column_ += count;

@@ -56,8 +56,8 @@ class FrameRenderer {
   void PutCells(const uint16_t* cells, int count, ByteBuffer& out);
 
   RenderOptions options_;
-  Pen pens_[256];                                 // per attribute
-  uint16_t pen_keys_[256];                        // per attribute, equal for equal pens
+  const Pen* pens_;                               // per attribute
+  const uint16_t* pen_keys_;                      // per attribute, equal for equal pens
   Utf8Glyph glyphs_[256];                         // per PC character, as written
   PlainVector<uint16_t> shadow_;                  // what the terminal shows
   bool valid_ = false;                            // false: the next frame draws every cell

@@ -18,25 +18,68 @@
 namespace leafwell {
 namespace {
 
-bool EnvironmentSet(const char* name) {
-  const char* value = getenv(name);
-  return value != nullptr && *value != '\0';
+// The variables the program reads, found in one pass over the environment
+// (each getenv is a pass of its own); the first of a name counts, as with
+// getenv. Null where a variable is not set.
+struct Environment {
+  const char* lc_all = nullptr;
+  const char* lc_ctype = nullptr;
+  const char* lang = nullptr;
+  const char* no_color = nullptr;
+  const char* colorterm = nullptr;
+  const char* dump_screen = nullptr;
+  const char* term = nullptr;
+};
+
+// The value of `entry` when it sets `name` and `value` is not yet found.
+void Take(const char* entry, const char* name, const char*& value) {
+  if (value != nullptr) return;
+  const size_t length = strlen(name);
+  if (strncmp(entry, name, length) == 0 && entry[length] == '=') value = entry + length + 1;
 }
+
+Environment ReadEnvironment() {
+  Environment e;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const char* text = *entry;
+    switch (text[0]) {  // one compare for most variables
+      case 'L':
+        Take(text, "LC_ALL", e.lc_all);
+        Take(text, "LC_CTYPE", e.lc_ctype);
+        Take(text, "LANG", e.lang);
+        Take(text, "LEAFWELL_DUMP_SCREEN", e.dump_screen);
+        break;
+      case 'N':
+        Take(text, "NO_COLOR", e.no_color);
+        break;
+      case 'C':
+        Take(text, "COLORTERM", e.colorterm);
+        break;
+      case 'T':
+        Take(text, "TERM", e.term);
+        break;
+      default:
+        break;
+    }
+  }
+  return e;
+}
+
+bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
 // The locale for characters, as the C library picks it: LC_ALL, else
 // LC_CTYPE, else LANG; null when none is set.
-const char* CharacterLocale() {
-  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    if (EnvironmentSet(variable)) return getenv(variable);
+const char* CharacterLocale(const Environment& e) {
+  for (const char* value : {e.lc_all, e.lc_ctype, e.lang}) {
+    if (Set(value)) return value;
   }
   return nullptr;
 }
 
-ColourMode ChooseColours() {
-  if (EnvironmentSet("NO_COLOR")) return ColourMode::kMonochrome;
-  const char* colorterm = getenv("COLORTERM");
-  if (colorterm != nullptr &&
-      (strcmp(colorterm, "truecolor") == 0 || strcmp(colorterm, "24bit") == 0)) {
+ColourMode ChooseColours(const Environment& e) {
+  if (Set(e.no_color)) return ColourMode::kMonochrome;
+  if (e.colorterm != nullptr &&
+      (strcmp(e.colorterm, "truecolor") == 0 || strcmp(e.colorterm, "24bit") == 0)) {
     return ColourMode::kTrueColour;
   }
   return ColourMode::kAnsi16;
@@ -80,13 +123,14 @@ namespace {
 
 // All but the book's code page, which the session of the program itself
 // takes from the viewer's trailer (TerminalSession::FollowTitles).
-TerminalRunSettings SettingsBesideTheBook(const char* program_file, const char* command_tail) {
+TerminalRunSettings SettingsBesideTheBook(const char* program_file, const char* command_tail,
+                                          const Environment& environment) {
   KeepStandardFilesOpen();
   TerminalRunSettings settings;
   SessionOptions& options = settings.session;
-  options.render.utf8 = LocaleIsUtf8(CharacterLocale());
-  options.render.colours = ChooseColours();
-  options.dump_path = getenv("LEAFWELL_DUMP_SCREEN");
+  options.render.utf8 = LocaleIsUtf8(CharacterLocale(environment));
+  options.render.colours = ChooseColours(environment);
+  options.dump_path = environment.dump_screen;
 
   MachineConfig& config = settings.machine;
   config.own_path = program_file;
@@ -100,7 +144,8 @@ TerminalRunSettings SettingsBesideTheBook(const char* program_file, const char* 
 }  // namespace
 
 TerminalRunSettings TerminalSettings(const char* program_file, const char* command_tail) {
-  TerminalRunSettings settings = SettingsBesideTheBook(program_file, command_tail);
+  TerminalRunSettings settings =
+      SettingsBesideTheBook(program_file, command_tail, ReadEnvironment());
   settings.session.render.code_page = &ProgramCodePage(program_file);
   return settings;
 }
@@ -121,7 +166,9 @@ bool ProgramHasBook(const char* program_file) {
 }
 
 int RunViewerInTerminal(const char* program_file, const char* command_tail) {
-  const TerminalRunSettings settings = SettingsBesideTheBook(program_file, command_tail);
+  const Environment environment = ReadEnvironment();
+  const TerminalRunSettings settings =
+      SettingsBesideTheBook(program_file, command_tail, environment);
   const SessionOptions& options = settings.session;
   const MachineConfig& config = settings.machine;
 
@@ -129,7 +176,7 @@ int RunViewerInTerminal(const char* program_file, const char* command_tail) {
   SignalWatch::Hold();
   SimulatedPc pc(config);
   TerminalSession session(pc, options);
-  const char* term = getenv("TERM");
+  const char* term = environment.term;
   int exit_code = 1;
   if (session.has_terminal() && !TerminalCanAddressCursor(term)) {
     ByteBuffer message;

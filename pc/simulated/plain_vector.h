@@ -76,6 +76,13 @@ class PlainVector {
     reserve(size);
     size_ = size;
   }
+  // Room for count more elements behind the last, grown as append grows,
+  // left as the allocator gives it; the caller writes into it and then sets
+  // the size with resize_for_overwrite.
+  T* room_at_end(size_t count) {
+    Grow(size_ + count);
+    return data_ + size_;
+  }
   // New elements are zeroed.
   void resize(size_t size) {
     Grow(size);
