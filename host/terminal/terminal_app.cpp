@@ -1,8 +1,8 @@
 #include "host/terminal/terminal_app.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -87,13 +87,11 @@ ColourMode ChooseColours(const Environment& e) {
 
 // A standard file closed by whoever started the program would be taken by
 // the next descriptor it opens (the terminal, the self-pipe), and the title
-// lines would go there: each closed one is /dev/null instead. One poll
-// tells of all three (a closed one is POLLNVAL).
+// lines would go there: each closed one is /dev/null instead. Asking each
+// for its flags tells (EBADF), at a fraction of a poll on a terminal.
 void KeepStandardFilesOpen() {
-  pollfd files[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-  if (poll(files, 3, 0) < 0) return;
   for (int fd = 0; fd <= 2; ++fd) {
-    if (!(files[fd].revents & POLLNVAL)) continue;
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
     const int opened = open("/dev/null", O_RDWR);
     if (opened >= 0 && opened != fd) {  // a lower one was free after all
       dup2(opened, fd);

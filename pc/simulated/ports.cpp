@@ -14,9 +14,29 @@ constexpr uint64_t kRetracePhase = 3;   // reads per phase of bit 0
 
 }  // namespace
 
+void PortReadCounts::Count(uint16_t port) {
+  ++total_;
+  for (size_t i = 0; i < used_; ++i) {
+    if (ports_[i] == port) {
+      ++counts_[i];
+      return;
+    }
+  }
+  if (used_ == kTracked) return;
+  ports_[used_] = port;
+  counts_[used_++] = 1;
+}
+
+uint64_t PortReadCounts::operator[](uint16_t port) const {
+  for (size_t i = 0; i < used_; ++i) {
+    if (ports_[i] == port) return counts_[i];
+  }
+  return 0;
+}
+
 uint8_t SimulatedPc::InPort(uint16_t port) {
   State& s = *state_;
-  if (port < 0x400) ++s.stats.port_reads[port];
+  s.stats.port_reads.Count(port);
   switch (port) {
     case kMonoStatus: {
       if (s.config.adapter.crt_port_byte != 0xB4) return 0xFF;  // nothing at the port

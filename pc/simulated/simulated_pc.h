@@ -49,9 +49,29 @@ struct MachineConfig {
   HostText drive_directory = ".";
 };
 
+// Reads of the I/O ports: counted for each of the first kTracked ports
+// read (the core reads two or three), and in all. A few hundred bytes, not
+// a count for every port: the machine's start-up clears no more pages than
+// it uses.
+class PortReadCounts {
+ public:
+  static constexpr size_t kTracked = 16;
+  void Count(uint16_t port);
+  // The port's reads: 0 for a port never read (and for one first read after
+  // kTracked others, which total() alone counts).
+  uint64_t operator[](uint16_t port) const;
+  uint64_t total() const { return total_; }
+
+ private:
+  uint16_t ports_[kTracked] = {};
+  uint64_t counts_[kTracked] = {};
+  size_t used_ = 0;
+  uint64_t total_ = 0;
+};
+
 // Counters and switches tests use to see what the core did.
 struct MachineStats {
-  uint64_t port_reads[0x400] = {};
+  PortReadCounts port_reads;
   uint64_t bios_video_calls = 0;
   uint64_t bios_display_combination_calls = 0;
   uint64_t bios_ega_information_calls = 0;

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 #include <string>
 
 #include "pc/simulated/simulated_pc.h"
@@ -17,7 +16,7 @@ namespace {
 
 uint64_t PortReads(SimulatedPc& pc) {
   const MachineStats& stats = pc.stats();
-  return std::accumulate(std::begin(stats.port_reads), std::end(stats.port_reads), uint64_t{0});
+  return stats.port_reads.total();
 }
 
 SimulatedPc MachineWith(const AdapterProfile& profile) {
