@@ -17,6 +17,12 @@ constexpr char16_t kSymbols[32] = {
 constexpr char16_t kHouse = 0x2302;
 constexpr uint8_t kHouseByte = 0x7F;
 
+// Bytes 00h-7Fh, the same on every page.
+constexpr char32_t LowerCharacter(uint8_t byte) {
+  if (byte < 0x20) return kSymbols[byte];
+  return byte == kHouseByte ? kHouse : byte;
+}
+
 struct Twin {
   char32_t character, twin;
 };
@@ -78,9 +84,7 @@ const CodePage& ShownCodePage(unsigned number) {
 }
 
 char32_t CodePageToUnicode(const CodePage& page, uint8_t byte) {
-  if (byte >= 0x80) return page.upper[byte - 0x80];
-  if (byte < 0x20) return kSymbols[byte];
-  return byte == kHouseByte ? kHouse : byte;
+  return byte >= 0x80 ? page.upper[byte - 0x80] : LowerCharacter(byte);
 }
 
 int CodePageFromUnicode(const CodePage& page, char32_t character) {
@@ -100,18 +104,13 @@ constexpr Utf8Glyph GlyphOf(char32_t character) {
   return {{bytes[0], bytes[1], bytes[2]}, static_cast<uint8_t>(length)};
 }
 
-constexpr char32_t LowerCharacter(uint8_t byte) {
-  if (byte == 0) return U' ';  // a blank, as the display shows it
-  if (byte < 0x20) return kSymbols[byte];
-  return byte == kHouseByte ? kHouse : byte;
-}
-
 // The glyphs of bytes 00h-7Fh, the same on every page, made at compile time.
 struct LowerGlyphs {
   Utf8Glyph glyphs[128];
   constexpr LowerGlyphs() : glyphs() {
     for (int byte = 0; byte < 128; ++byte) {
-      glyphs[byte] = GlyphOf(LowerCharacter(static_cast<uint8_t>(byte)));
+      // Byte 00h is a blank, as the display shows it.
+      glyphs[byte] = GlyphOf(byte == 0 ? U' ' : LowerCharacter(static_cast<uint8_t>(byte)));
     }
   }
 };

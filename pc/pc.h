@@ -107,6 +107,7 @@ class Pc {
   virtual uint16_t ReadWord(uint16_t segment, uint16_t offset) = 0;
   virtual void WriteByte(uint16_t segment, uint16_t offset, uint8_t value) = 0;
   virtual void WriteWord(uint16_t segment, uint16_t offset, uint16_t value) = 0;
+
   // Ports and the interrupt flag.
   virtual uint8_t InPort(uint16_t port) = 0;
   virtual void DisableInterrupts() = 0;
@@ -160,11 +161,11 @@ class Pc {
   // DOS with its result.
   virtual FarAddress CriticalErrorEntry(CriticalErrorRoutine routine, void* context) = 0;
 
-  // Memory again: a row of words at once. Last in the table, so that the
-  // DOS program's calls of the others keep their short offsets.
-  // count words between segment:offset on and `words`, as one string move
-  // (REP MOVSW) carries them: into memory when to_memory, else out of it;
-  // the offset wraps within the segment.
+  // Memory again, a row at once: count words between segment:offset on and
+  // `words`, as one string move (REP MOVSW) carries them, into memory when
+  // to_memory, else out of it; the offset wraps within the segment. Last in
+  // the table, so that the DOS program's calls of the others keep their
+  // short offsets.
   virtual void MoveWords(uint16_t segment, uint16_t offset, uint16_t* words, uint16_t count,
                          bool to_memory) = 0;
 

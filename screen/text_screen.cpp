@@ -163,6 +163,8 @@ struct Clipped {
   bool empty() const { return top > bottom || left > right; }
 };
 
+// Kept out of line: its callers inline it otherwise, each a copy in the
+// DOS program, which is built for size.
 [[gnu::noinline]] Clipped Clip(const Page& page, int32_t top, int32_t left, int32_t bottom,
                                int32_t right) {
   if (!page.usable) return {1, 1, 0, 0};

@@ -1,6 +1,10 @@
 // The 1 MiB address space: segment:offset addressing, the Pc memory
 // services, and the accounting of text memory accesses against the CGA
 // retrace.
+#include <string.h>
+
+#include <bit>
+
 #include "pc/simulated/machine_state.h"
 
 namespace leafwell {
@@ -103,16 +107,15 @@ void SimulatedPc::MoveWords(uint16_t segment, uint16_t offset, uint16_t* words, 
                             bool to_memory) {
   const uint32_t at = State::Linear(segment, offset);
   const uint32_t bytes = 2u * count;
-#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  if (state_->PlainRun(at, offset, bytes)) {
+  // The PC's words as this host keeps its own: one copy.
+  if (std::endian::native == std::endian::little && state_->PlainRun(at, offset, bytes)) {
     if (to_memory) {
-      __builtin_memcpy(state_->memory + at, words, bytes);
+      memcpy(state_->memory + at, words, bytes);
     } else {
-      __builtin_memcpy(words, state_->memory + at, bytes);
+      memcpy(words, state_->memory + at, bytes);
     }
     return;
   }
-#endif
   for (uint32_t i = 0; i < count; ++i) {
     const auto word_offset = static_cast<uint16_t>(offset + 2 * i);
     if (to_memory) {
